@@ -1,0 +1,74 @@
+#pragma once
+// Reads a ".all" archive: the 8-byte prefix (catalogue length L, data length D), the
+// catalogue text and the location of every entry's stream. Every number read from the file is
+// checked against the file's real size before it is used, so a damaged archive raises
+// ArchiveError with a clear message instead of a crash or a huge allocation.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "archive/catalogue.h"
+
+namespace tarnvel {
+
+class ArchiveError : public std::runtime_error {
+ public:
+  enum class Kind { kCannotOpen, kDamaged };
+  ArchiveError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// One archived file as the catalogue records it. Numbers a generation does not carry are -1.
+struct ArchiveEntry {
+  std::string path;  // deciphered when the archive is protected
+  int32_t attributes = -1;
+  int32_t modified = -1;  // packed MS-DOS local date-time
+  int64_t size = 0;
+  int64_t compressed_size = -1;
+  // Where the entry's own stream lies in the archive file (generations 2 and 3); in
+  // generation 1 every entry shares the one stream of the whole data section.
+  int64_t stream_offset = 0;
+  // The record's lines exactly as stored (path line still enciphered), for rewriting.
+  std::vector<std::string> record_lines;
+};
+
+class ArchiveReader {
+ public:
+  // Reads prefix and catalogue. Throws ArchiveError (kCannotOpen, kDamaged).
+  explicit ArchiveReader(const std::string& path);
+
+  const std::string& path() const { return path_; }
+  Generation generation() const { return generation_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  uint32_t catalogue_length() const { return catalogue_length_; }
+  uint32_t data_length() const { return data_length_; }
+  int64_t data_offset() const { return 8 + static_cast<int64_t>(catalogue_length_); }
+  int64_t file_size() const { return file_size_; }
+
+  // Generation 3 with a third line other than the company line.
+  bool IsProtected() const;
+  bool PinOpens(int32_t pin) const;
+
+  // The records with their stream locations. pin deciphers the paths of a protected archive.
+  // Throws ArchiveError kDamaged for a cut record, a field that is no number, a negative
+  // size, or streams that run past the end of the file.
+  std::vector<ArchiveEntry> Entries(std::optional<int32_t> pin = std::nullopt) const;
+
+ private:
+  [[noreturn]] void Damaged(const std::string& reason) const;
+
+  std::string path_;
+  Generation generation_ = Generation::k1;
+  std::vector<std::string> lines_;
+  uint32_t catalogue_length_ = 0;
+  uint32_t data_length_ = 0;
+  int64_t file_size_ = 0;
+};
+
+}  // namespace tarnvel

@@ -1,0 +1,34 @@
+#pragma once
+// Errors of the bzip2 layer. The messages are the program's own texts:
+//   "error %d"                  a negative result of the library (the code is in the text),
+//   "Invalid stream operation"  a call a compressing or decompressing stream does not offer,
+//   "Compression Error %d"      the library's internal-error report.
+
+#include <stdexcept>
+#include <string>
+
+namespace tarnvel {
+
+class EBZip2Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EBZCompressionError : public EBZip2Error {
+ public:
+  using EBZip2Error::EBZip2Error;
+};
+
+class EBZDecompressionError : public EBZip2Error {
+ public:
+  using EBZip2Error::EBZip2Error;
+};
+
+inline constexpr const char* kInvalidStreamOperation = "Invalid stream operation";
+
+// "error %d" for a library result code.
+std::string LibraryErrorText(int code);
+// "Compression Error %d" for the library's internal error number.
+std::string InternalErrorText(int error_number);
+
+}  // namespace tarnvel

@@ -1,0 +1,54 @@
+#pragma once
+// Plain file-system services: existence tests, copying, moving, deleting, folders and
+// listings. Functions that report with a bool never throw; the caller decides what a failure
+// means to the user.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnvel {
+
+bool FileExists(const std::string& path);    // a regular file (through links)
+bool FolderExists(const std::string& path);  // a folder (through links)
+bool PathExists(const std::string& path);    // anything, links not followed
+bool IsSymbolicLink(const std::string& path);
+
+// Size in bytes of a regular file, or -1.
+int64_t FileSize(const std::string& path);
+
+// Deletes a file (a link itself, never its target). True when nothing is left at path.
+bool DeleteFile(const std::string& path);
+// Deletes, retrying a few times while the file is still there; true when it is gone.
+bool DeleteFileRetrying(const std::string& path);
+
+// Copies a regular file's bytes, replacing destination. False on any failure, and then no
+// partial destination is left behind.
+bool CopyFile(const std::string& source, const std::string& destination);
+// Renames, replacing destination (same file system only).
+bool MoveFile(const std::string& source, const std::string& destination);
+
+bool CreateFolder(const std::string& path);
+// Creates every missing folder along path; true when the folder exists afterwards.
+bool CreateFolderPath(const std::string& path);
+// Removes a folder and everything below it (links are removed, never followed).
+void RemoveTree(const std::string& path);
+
+struct FolderEntry {
+  enum class Kind { kFile, kFolder, kFolderLink, kSpecial, kBroken };
+  std::string name;
+  Kind kind = Kind::kFile;
+  int64_t size = 0;  // of a file (a link to a file: of its target)
+};
+
+// The entries of a folder in the order the file system gives them, without "." and "..".
+// A folder that cannot be listed gives an empty list.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// The current working folder with a trailing "/".
+std::string CurrentFolder();
+// An absolute form of path (relative paths are taken from the current folder); "." and ".."
+// components are not resolved and links are not followed.
+std::string AbsolutePath(const std::string& path);
+
+}  // namespace tarnvel
