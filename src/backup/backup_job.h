@@ -10,6 +10,7 @@
 // file. Messages reach the user through UserDialogs; files left out are listed in ErrorLog.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ class BackupJob {
   bool this_time_only = false;
   // Set by the scheduled run trigger: upload after the run when FTP is configured.
   bool upload_after_backup = false;
+  // The largest data section an archive may carry: its prefix holds the length in 32 bits.
+  // A file that would carry the data past it is left out. Tests lower it.
+  int64_t data_section_limit = 0xFFFFFFFFLL;
 
   // The state a run leaves for the main window.
   const std::string& archive_path() const { return archive_path_; }
@@ -74,8 +78,8 @@ class BackupJob {
 
  private:
   bool AskToCancel(const std::string& working_data_file, class FileStream& working_data);
-  void ArchiveOneFile(const std::string& source, class FileStream& working_data,
-                      std::vector<std::string>& catalogue);
+  void ArchiveOneFile(const std::string& source, const std::string& temp_copy,
+                      class FileStream& working_data, std::vector<std::string>& catalogue);
   BackupOutcome KeepLocally(const std::string& message, const std::string& working_data_file,
                             const std::string& local_archive);
   void DeleteWorkingFiles(const std::string& working_data_file);

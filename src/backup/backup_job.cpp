@@ -1,0 +1,388 @@
+#include "backup/backup_job.h"
+
+#include <cerrno>
+#include <exception>
+
+#include "archive/archive_writer.h"
+#include "archive/bz_file.h"
+#include "archive/catalogue.h"
+#include "platform/attributes.h"
+#include "platform/dos_time.h"
+#include "platform/file_error.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/temp_folder.h"
+
+namespace tarnvel {
+
+namespace {
+
+// Removes the lines a failed file added, so the catalogue only ever holds whole records.
+class RecordGuard {
+ public:
+  RecordGuard(std::vector<std::string>& catalogue, FileStream& data)
+      : catalogue_(catalogue), data_(data), lines_(catalogue.size()), data_end_(data.Position()) {}
+  void Undo() {
+    catalogue_.resize(lines_);
+    data_.Truncate(data_end_);
+    data_.SetPosition(data_end_);
+  }
+
+ private:
+  std::vector<std::string>& catalogue_;
+  FileStream& data_;
+  size_t lines_;
+  int64_t data_end_;
+};
+
+}  // namespace
+
+BackupJob::BackupJob(Settings& settings, std::string program_folder, UserDialogs& user,
+                     Progress& progress, BackupControls& controls, Environment& environment,
+                     Hooks hooks)
+    : settings_(settings),
+      program_folder_(WithTrailingSlash(std::move(program_folder))),
+      user_(user),
+      progress_(progress),
+      controls_(controls),
+      environment_(environment),
+      hooks_(std::move(hooks)) {}
+
+std::string BackupJob::DateStamp(std::time_t now) {
+  std::tm local {};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%d-%m-%y", &local);
+  return text;
+}
+
+BackupOutcome BackupJob::Run() {
+  if (settings_.source_folders.empty()) {
+    user_.Inform("No source folders selected, use ADD");
+    return BackupOutcome::kRefused;
+  }
+  if (settings_.target_path.empty()) {
+    user_.Inform("No target folder selected");
+    return BackupOutcome::kRefused;
+  }
+  const std::string target = WithoutTrailingSlash(settings_.target_path);
+  if (!FolderExists(target)) {
+    user_.Inform("Target folder does not exist. Use Browse.");
+    return BackupOutcome::kRefused;
+  }
+  if (!this_time_only && hooks_.save_settings) hooks_.save_settings();
+
+  date_stamp_ = DateStamp(environment_.Now());
+  const std::string base = date_stamp_ + "-bak";
+  archive_folder_ = JoinPath(target, base);
+
+  controls_.SetBusyCursor(true);
+  progress_.SetPosition(0);
+  progress_.SetStatus("Preparing archive... please wait");
+  progress_.ProcessPendingMessages();
+
+  dir_list_.clear();
+  for (const auto& source : settings_.source_folders) {
+    dir_list_.push_back(WithoutTrailingSlash(source));
+    AddSubfolders(dir_list_.back());
+  }
+  error_log_.clear();
+  if (CollectFiles() == 0) {
+    user_.Inform("Empty  Folder: There are no files to archive");
+    controls_.SetBusyCursor(false);
+    controls_.EnableMainControls(true);
+    controls_.EnableUploadButton(false);
+    return BackupOutcome::kEmpty;
+  }
+
+  controls_.ShowCancelButton(true);
+  progress_.ClearCancel();
+  controls_.EnableMainControls(false);
+
+  auto taken = [](const std::string& data_file) {
+    return PathExists(data_file) || PathExists(ChangeExtension(data_file, ".dio")) ||
+           PathExists(ChangeExtension(data_file, ".all"));
+  };
+  std::string working_data_file = program_folder_ + base + ".aio";
+  if (taken(working_data_file)) {
+    name_counter_ = 1;
+    do {
+      working_data_file = program_folder_ + base + std::to_string(name_counter_) + ".aio";
+      ++name_counter_;
+    } while (taken(working_data_file));
+  }
+  target_archive_ = JoinPath(archive_folder_, base + ".all");
+
+  progress_.SetStatus("Creating archive " + base);
+  progress_.ProcessPendingMessages();
+
+  BackupOutcome outcome = BackupOutcome::kCancelled;
+  if (!progress_.CancelRequested()) {
+    try {
+      outcome = BuildArchive(working_data_file);
+    } catch (...) {
+      controls_.SetBusyCursor(false);
+      controls_.ShowCancelButton(false);
+      throw;
+    }
+    controls_.SetBusyCursor(false);
+    // A cancelled run produced nothing, so there is nothing of this run to send.
+    if (outcome != BackupOutcome::kCancelled && upload_after_backup &&
+        settings_.FtpConfigured() && hooks_.upload) {
+      hooks_.upload();
+    }
+  } else {
+    controls_.EnableMainControls(true);
+    controls_.SetBusyCursor(false);
+  }
+  controls_.ShowCancelButton(false);
+  return outcome;
+}
+
+void BackupJob::AddSubfolders(const std::string& folder) {
+  for (const auto& entry : ListFolder(folder)) {
+    // Hidden folders are left out with everything below them; links to folders are never
+    // followed, so a link loop cannot make the run endless.
+    if (entry.kind != FolderEntry::Kind::kFolder || entry.name.front() == '.') continue;
+    dir_list_.push_back(JoinPath(folder, entry.name));
+    AddSubfolders(dir_list_.back());
+  }
+}
+
+int BackupJob::CollectFiles() {
+  file_list_.clear();
+  for (const auto& folder : dir_list_) {
+    for (const auto& entry : ListFolder(folder)) {
+      const std::string path = JoinPath(folder, entry.name);
+      switch (entry.kind) {
+        case FolderEntry::Kind::kFile:
+          if (entry.size > kLargestArchivedFile) {
+            error_log_.push_back("Not backing up " + path + "... file size greater than 1GB");
+          } else {
+            file_list_.push_back(path);
+          }
+          break;
+        case FolderEntry::Kind::kSpecial:
+        case FolderEntry::Kind::kBroken:
+          // FIFOs, sockets, devices and dangling links hold no file to read; opening a FIFO
+          // would block the run.
+          error_log_.push_back("Not backing up " + path + "... not a regular file");
+          break;
+        case FolderEntry::Kind::kFolder:
+        case FolderEntry::Kind::kFolderLink:
+          break;
+      }
+    }
+  }
+  return static_cast<int>(file_list_.size());
+}
+
+void BackupJob::DeleteWorkingFiles(const std::string& working_data_file) {
+  DeleteFileRetrying(ChangeExtension(working_data_file, ".SSZ"));
+  DeleteFileRetrying(working_data_file);
+  DeleteFileRetrying(ChangeExtension(working_data_file, ".dio"));
+}
+
+bool BackupJob::AskToCancel(const std::string& working_data_file, FileStream& working_data) {
+  if (user_.Ask("Cancel Backup?")) {
+    working_data.Close();
+    progress_.ProcessPendingMessages();
+    DeleteWorkingFiles(working_data_file);
+    controls_.EnableMainControls(true);
+    return true;
+  }
+  progress_.ClearCancel();
+  controls_.ShowCancelButton(true);
+  controls_.EnableMainControls(false);
+  progress_.ProcessPendingMessages();
+  return false;
+}
+
+BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
+  const std::string local_archive = ChangeExtension(working_data_file, ".all");
+  try {
+    TempFolder temp;
+    const std::string temp_copy = temp.File("~~temp~~.tmp");
+    std::vector<std::string> catalogue{kProductLine, kVersion3Line, kCompanyLine};
+    {
+      FileStream working_data(working_data_file, FileStream::Mode::kCreate);
+      progress_.SetMaximum(static_cast<int64_t>(file_list_.size()) - 1);
+      progress_.SetPosition(0);
+      for (size_t i = 0; i < file_list_.size(); ++i) {
+        if (progress_.CancelRequested() && AskToCancel(working_data_file, working_data)) {
+          return BackupOutcome::kCancelled;
+        }
+        ArchiveOneFile(file_list_[i], temp_copy, working_data, catalogue);
+        DeleteFile(temp_copy);
+        progress_.SetPosition(static_cast<int64_t>(i));
+        progress_.ProcessPendingMessages();
+      }
+    }
+    if (!MoveFile(working_data_file, ChangeExtension(working_data_file, ".SSZ"))) {
+      throw FileError("Cannot rename file", working_data_file, errno);
+    }
+    progress_.ProcessPendingMessages();
+    {
+      FileStream catalogue_file(ChangeExtension(working_data_file, ".dio"),
+                                FileStream::Mode::kCreate);
+      const std::string text = JoinCatalogueLines(catalogue);
+      catalogue_file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    }
+    progress_.ProcessPendingMessages();
+    FinalizeArchive(working_data_file);
+    progress_.ProcessPendingMessages();
+
+    const int64_t archive_size = FileSize(local_archive);
+    const int64_t free_bytes = environment_.FreeBytes(settings_.target_path);
+    if (archive_size > free_bytes) {
+      return KeepLocally("Insufficient space on target disk.\n" +
+                             std::to_string(free_bytes / 1024) + "KB available - " +
+                             std::to_string(archive_size / 1024) + "KB required." + "\n\n" +
+                             "The archive file can be found at \n" + local_archive,
+                         working_data_file, local_archive);
+    }
+    MakeFolderPath(archive_folder_);
+    progress_.ProcessPendingMessages();
+    while (PathExists(target_archive_)) {
+      target_archive_ = JoinPath(archive_folder_, date_stamp_ + "-bak" +
+                                                      std::to_string(name_counter_) + ".all");
+      ++name_counter_;
+    }
+    if (!CopyFile(local_archive, target_archive_)) {
+      return KeepLocally(
+          "Unable to copy archive to target folder\n\nThe archive file can be found at \n" +
+              local_archive,
+          working_data_file, local_archive);
+    }
+    DeleteFileRetrying(local_archive);
+    archive_path_ = target_archive_;
+    DeleteWorkingFiles(working_data_file);
+    controls_.EnableMainControls(true);
+    if (!error_log_.empty()) user_.ShowErrorLog(error_log_);
+    return BackupOutcome::kPlaced;
+  } catch (...) {
+    // Whatever went wrong, the program folder is left as it was before the run.
+    DeleteWorkingFiles(working_data_file);
+    DeleteFileRetrying(local_archive);
+    controls_.EnableMainControls(true);
+    throw;
+  }
+}
+
+BackupOutcome BackupJob::KeepLocally(const std::string& message,
+                                     const std::string& working_data_file,
+                                     const std::string& local_archive) {
+  user_.Show(MessageKind::kNoSpace, message);
+  archive_path_ = local_archive;
+  DeleteWorkingFiles(working_data_file);
+  controls_.EnableMainControls(true);
+  return BackupOutcome::kKeptLocally;
+}
+
+void BackupJob::ArchiveOneFile(const std::string& source, const std::string& temp_copy,
+                               FileStream& working_data, std::vector<std::string>& catalogue) {
+  int32_t attributes = GetFileAttributes(source);
+  if (attributes > kAttrArchive) attributes -= kAttrArchive;
+  auto restore_attributes = [&] {
+    if (attributes >= 0) SetFileAttributes(source, attributes);
+  };
+
+  // A copy that fails shows up below: its size cannot be read.
+  CopyFile(source, temp_copy);
+  const int32_t modified = FileDosTime(source);
+  ClearFileAttributes(temp_copy);
+  progress_.ProcessPendingMessages();
+  const int64_t size = FileSize(temp_copy);
+  if (size < 0) {
+    error_log_.push_back("Failed to backup " + source);
+    DeleteFile(temp_copy);
+    restore_attributes();
+    return;
+  }
+  if (size > kLargestArchivedFile) {  // grew past the limit since it was listed
+    restore_attributes();
+    return;
+  }
+
+  RecordGuard record(catalogue, working_data);
+  const std::string compressed_copy = ChangeExtension(temp_copy, ".SSZ");
+  try {
+    catalogue.push_back(source);
+    catalogue.push_back(std::to_string(attributes));
+    catalogue.push_back(std::to_string(modified));
+    catalogue.push_back(std::to_string(size));
+
+    // The compressor's own progress is the progress window's, not the run's bar: it only
+    // needs to keep the front end responsive.
+    struct Pump : Progress {
+      explicit Pump(Progress& run) : run(run) {}
+      void ProcessPendingMessages() override { run.ProcessPendingMessages(); }
+      Progress& run;
+    } pump(progress_);
+    TBZIP bzip(pump);
+    busy_ = true;
+    bzip.CompressFile(temp_copy);
+    busy_ = false;
+    progress_.ProcessPendingMessages();
+
+    FileStream stream(compressed_copy, FileStream::Mode::kOpenRead);
+    const int64_t compressed_size = stream.Size();
+    if (working_data.Position() + compressed_size > data_section_limit) {
+      // The archive's prefix holds the data length in 32 bits; past that it could not be read.
+      error_log_.push_back("Not backing up " + source + "... archive would grow past 4GB");
+      record.Undo();
+    } else {
+      catalogue.push_back(std::to_string(compressed_size));
+      working_data.CopyFrom(stream, compressed_size);
+    }
+    stream.Close();
+    DeleteFile(compressed_copy);
+    DeleteFile(temp_copy);
+    progress_.ProcessPendingMessages();
+  } catch (const std::exception&) {
+    busy_ = false;
+    error_log_.push_back("Failed to backup " + source);
+    record.Undo();
+    DeleteFile(compressed_copy);
+  }
+  restore_attributes();
+}
+
+void BackupJob::FinalizeArchive(const std::string& working_data_file) {
+  progress_.SetStatus("Finalizing archive... please wait");
+  const std::string catalogue_file = ChangeExtension(working_data_file, ".dio");
+  const std::string data_file = ChangeExtension(working_data_file, ".SSZ");
+  FileStream catalogue(catalogue_file, FileStream::Mode::kOpenRead);
+  progress_.ProcessPendingMessages();
+  FileStream data(data_file, FileStream::Mode::kOpenRead);
+  progress_.ProcessPendingMessages();
+  std::string text(static_cast<size_t>(catalogue.Size()), '\0');
+  if (!text.empty()) catalogue.ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
+  ArchiveWriter writer(ChangeExtension(working_data_file, ".all"), text);
+  writer.AppendData(data, data.Size());
+  writer.Finish();
+}
+
+void BackupJob::MakeFolderPath(const std::string& path) {
+  std::string so_far;
+  for (const char c : path) {
+    if (c == '/' && !so_far.empty() && !FolderExists(so_far) && !CreateFolder(so_far)) {
+      user_.Warn("Cannot create directory " + so_far);
+    }
+    so_far += c;
+  }
+  if (!FolderExists(path)) CreateFolder(path);
+}
+
+void BackupJob::ClearFileAttributes(const std::string& path) {
+  const int32_t attributes = GetFileAttributes(path);
+  if (attributes < 0) {
+    user_.Warn("Failed to open " + path);
+    return;
+  }
+  SetFileAttributes(path, attributes & ~(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
+  progress_.ProcessPendingMessages();
+}
+
+}  // namespace tarnvel

@@ -1,0 +1,319 @@
+#include "backup/backup_job.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+
+#include "archive/archive_reader.h"
+#include "archive/bz_streams.h"
+#include "archive/entry_stream.h"
+#include "platform/attributes.h"
+#include "platform/dos_time.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "support/fake_environment.h"
+#include "support/scripted_user.h"
+#include "support/temp_dir.h"
+
+namespace tarnvel {
+namespace {
+
+using testing::FakeEnvironment;
+using testing::ReadFile;
+using testing::ScriptedUser;
+using testing::TestFolder;
+
+std::string Noise(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (auto& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
+  FileStream file(archive, FileStream::Mode::kOpenRead);
+  EntryStream stream(file, entry.stream_offset, entry.compressed_size);
+  TBZDecompressionStream decompressor(stream);
+  std::string bytes;
+  char buffer[65536];
+  while (int32_t got = decompressor.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  return bytes;
+}
+
+// Asks for a cancel when the run lets messages run for the n-th time.
+class CancellingProgress : public Progress {
+ public:
+  int cancel_at = -1;
+  int calls = 0;
+  void ProcessPendingMessages() override {
+    if (++calls == cancel_at) RequestCancel();
+  }
+};
+
+class RecordingControls : public BackupControls {
+ public:
+  void EnableMainControls(bool enabled) override { enabled_calls.push_back(enabled); }
+  void EnableUploadButton(bool enabled) override { upload_enabled = enabled; }
+  std::vector<bool> enabled_calls;
+  bool upload_enabled = true;
+};
+
+class BackupJobTest : public ::testing::Test {
+ protected:
+  BackupJobTest() {
+    settings.target_path = target.path();
+    settings.source_folders = {source.path() + "docs"};
+  }
+
+  BackupJob& Job() {
+    if (!job) {
+      BackupJob::Hooks hooks{[this] { ++settings_saved; }, [this] { ++uploads; }};
+      job = std::make_unique<BackupJob>(settings, program.path(), user, progress, controls,
+                                        environment, hooks);
+    }
+    return *job;
+  }
+
+  TestFolder program, source, target;
+  Settings settings;
+  ScriptedUser user;
+  CancellingProgress progress;
+  RecordingControls controls;
+  FakeEnvironment environment;
+  std::unique_ptr<BackupJob> job;
+  int settings_saved = 0;
+  int uploads = 0;
+};
+
+TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams) {
+  source.Write("docs/a.txt", "alpha");
+  source.Write("docs/.hidden-file", "kept");
+  source.Write("docs/sub/b.bin", Noise(200000, 1));
+  source.Write("docs/sub/deeper/c.txt", "");
+  source.Write("docs/.hidden-folder/secret.txt", "left out");
+  const std::string read_only = source.Write("docs/sub/ro.txt", "read only");
+  ::chmod(read_only.c_str(), 0444);
+  const std::time_t when = FakeEnvironment::LocalTime(2007, 3, 14, 9, 30, 20);
+  SetFileDosTime(source / "docs/a.txt", DosTimeFromUnix(when));
+
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  const std::string archive = target / "05-12-26-bak/05-12-26-bak.all";
+  EXPECT_EQ(Job().archive_path(), archive);
+  EXPECT_EQ(settings_saved, 1);
+
+  ArchiveReader reader(archive);
+  ASSERT_EQ(reader.generation(), Generation::k3);
+  EXPECT_FALSE(reader.IsProtected());
+  const auto entries = reader.Entries();
+  ASSERT_EQ(entries.size(), 5u);
+  // A folder's files come before its subfolders' files.
+  std::vector<std::string> top, below;
+  for (size_t i = 0; i < 2; ++i) top.push_back(entries[i].path);
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{source / "docs/.hidden-file", source / "docs/a.txt"}));
+  EXPECT_EQ(entries[4].path, source / "docs/sub/deeper/c.txt");
+
+  for (const auto& entry : entries) {
+    const std::string bytes = ReadFile(entry.path);
+    EXPECT_EQ(Expand(archive, entry), bytes) << entry.path;
+    EXPECT_EQ(entry.size, static_cast<int64_t>(bytes.size()));
+    const int32_t expected_attributes = entry.path == read_only                    ? 1
+                                        : entry.path == source / "docs/.hidden-file" ? 2
+                                                                                     : 32;
+    EXPECT_EQ(entry.attributes, expected_attributes) << entry.path;
+    EXPECT_EQ(entry.modified, FileDosTime(entry.path));
+  }
+  const auto a = std::find_if(entries.begin(), entries.end(),
+                              [&](const ArchiveEntry& e) { return e.path == source / "docs/a.txt"; });
+  EXPECT_EQ(a->modified, 913198026);
+  // The source's own attributes are untouched.
+  EXPECT_EQ(GetFileAttributes(read_only), 33);
+  // Nothing is left in the program folder.
+  EXPECT_TRUE(ListFolder(program.path()).empty());
+  EXPECT_TRUE(user.messages.empty());
+  EXPECT_EQ(controls.enabled_calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(BackupJobTest, RefusesWithoutSourcesTargetOrFiles) {
+  struct Case {
+    std::vector<std::string> sources;
+    std::string target;
+    const char* message;
+    BackupOutcome outcome;
+  } cases[] = {
+      {{}, target.path(), "No source folders selected, use ADD", BackupOutcome::kRefused},
+      {{source.path()}, "", "No target folder selected", BackupOutcome::kRefused},
+      {{source.path()}, target / "missing", "Target folder does not exist. Use Browse.",
+       BackupOutcome::kRefused},
+      {{source.MakeFolder("empty")}, target.path(), "Empty  Folder: There are no files to archive",
+       BackupOutcome::kEmpty},
+  };
+  for (const auto& c : cases) {
+    settings.source_folders = c.sources;
+    settings.target_path = c.target;
+    user.messages.clear();
+    EXPECT_EQ(Job().Run(), c.outcome) << c.message;
+    EXPECT_EQ(user.Texts(), std::vector<std::string>{c.message});
+  }
+  EXPECT_FALSE(controls.upload_enabled);
+  EXPECT_EQ(settings_saved, 1);  // the settings are saved once the checks have passed
+}
+
+TEST_F(BackupJobTest, NamesFollowTheDateAndCountOnTheSameDay) {
+  source.Write("docs/a.txt", "alpha");
+  EXPECT_EQ(BackupJob::DateStamp(FakeEnvironment::LocalTime(2026, 12, 5)), "05-12-26");
+  for (const char* name : {"05-12-26-bak.all", "05-12-26-bak0.all", "05-12-26-bak1.all"}) {
+    ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+    EXPECT_EQ(Job().archive_path(), target / "05-12-26-bak/" + name);
+  }
+  // A working file left over in the program folder moves the working names on: the counter
+  // restarts at 1 for them (ending at 2), and placement goes on counting from there.
+  program.Write("05-12-26-bak.dio", "stale");
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  EXPECT_EQ(Job().name_counter(), 3);
+  EXPECT_EQ(Job().archive_path(), target / "05-12-26-bak/05-12-26-bak2.all");
+  EXPECT_TRUE(FileExists(program / "05-12-26-bak.dio"));
+  EXPECT_FALSE(PathExists(program / "05-12-26-bak1.aio"));
+}
+
+TEST_F(BackupJobTest, ThisTimeOnlyLeavesTheSettingsUnsaved) {
+  source.Write("docs/a.txt", "alpha");
+  Job().this_time_only = true;
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  EXPECT_EQ(settings_saved, 0);
+}
+
+TEST_F(BackupJobTest, CancelAnsweredYesPlacesNothingAndNoGoesOnWithEveryFile) {
+  for (int i = 0; i < 4; ++i) source.Write("docs/f" + std::to_string(i), Noise(1000, i));
+  // Cancel arrives while the second file is handled.
+  progress.cancel_at = 8;
+  user.answers = {true};
+  EXPECT_EQ(Job().Run(), BackupOutcome::kCancelled);
+  EXPECT_EQ(user.questions, std::vector<std::string>{"Cancel Backup?"});
+  EXPECT_FALSE(PathExists(target / "05-12-26-bak"));
+  EXPECT_TRUE(ListFolder(program.path()).empty());
+  EXPECT_TRUE(Job().archive_path().empty());
+  EXPECT_EQ(controls.enabled_calls.back(), true);
+
+  progress.calls = 0;
+  progress.ClearCancel();
+  user.answers = {false};
+  settings.ftp_host = "h", settings.ftp_user = "u", settings.ftp_password = "p";
+  Job().upload_after_backup = true;
+  EXPECT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  EXPECT_EQ(user.questions.size(), 2u);
+  EXPECT_EQ(ArchiveReader(Job().archive_path()).Entries().size(), 4u);
+  EXPECT_EQ(uploads, 1);
+}
+
+TEST_F(BackupJobTest, FreeSpaceCheckKeepsTheArchiveLocallyWithBothFigures) {
+  source.Write("docs/a.txt", Noise(3000, 3));
+  // Learn the archive's size from a first run, then give exactly that much room.
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  const int64_t size = FileSize(Job().archive_path());
+  environment.free_bytes = size;
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+
+  struct Case {
+    int64_t free;
+    std::string available;
+  } cases[] = {{size - 1, std::to_string((size - 1) / 1024)}, {-1, "0"}};
+  for (const auto& c : cases) {
+    environment.free_bytes = c.free;
+    user.messages.clear();
+    ASSERT_EQ(Job().Run(), BackupOutcome::kKeptLocally);
+    const std::string local = program / "05-12-26-bak.all";
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].kind, MessageKind::kNoSpace);
+    EXPECT_EQ(user.messages[0].text, "Insufficient space on target disk.\n" + c.available +
+                                         "KB available - " + std::to_string(size / 1024) +
+                                         "KB required.\n\nThe archive file can be found at \n" +
+                                         local);
+    EXPECT_EQ(Job().archive_path(), local);
+    EXPECT_EQ(ListFolder(program.path()).size(), 1u);  // only the archive stays
+    DeleteFile(local);
+  }
+  EXPECT_EQ(environment.last_free_space_folder, target.path());
+}
+
+TEST_F(BackupJobTest, SpecialFilesOversizedFilesAndFolderLinksAreLeftOut) {
+  source.Write("docs/a.txt", "alpha");
+  ASSERT_EQ(::mkfifo((source / "docs/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(source.path().c_str(), (source / "docs/loop").c_str()), 0);
+  {
+    FileStream big(source / "docs/big.bin", FileStream::Mode::kCreate);
+    big.Truncate(kLargestArchivedFile + 1);  // sparse: nothing is really written
+  }
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  EXPECT_EQ(ArchiveReader(Job().archive_path()).Entries().size(), 1u);
+  std::vector<std::string> log = Job().error_log();
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "Not backing up " + source / "docs/big.bin" + "... file size greater than 1GB",
+                     "Not backing up " + source / "docs/pipe" + "... not a regular file"}));
+  ASSERT_EQ(user.error_logs.size(), 1u);
+  EXPECT_EQ(user.error_logs[0], Job().error_log());
+}
+
+TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) {
+  source.Write("docs/a.bin", Noise(5000, 4));
+  source.Write("docs/sub/b.bin", Noise(5000, 5));
+  Job().data_section_limit = 7000;
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  ArchiveReader reader(Job().archive_path());
+  const auto entries = reader.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(Expand(Job().archive_path(), entries[0]), ReadFile(source / "docs/a.bin"));
+  EXPECT_EQ(Job().error_log(), std::vector<std::string>{"Not backing up " + source / "docs/sub/b.bin" +
+                                                       "... archive would grow past 4GB"});
+}
+
+TEST_F(BackupJobTest, AFailedAppendIsCutBackAndTheArchiveStaysReadable) {
+  // A file-size limit makes every write past 150 KB fail, as a full disk would.
+  for (int i = 0; i < 4; ++i) source.Write("docs/f" + std::to_string(i), Noise(60000, 10 + i));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = 150000;
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  const BackupOutcome outcome = Job().Run();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+
+  ASSERT_EQ(outcome, BackupOutcome::kPlaced);
+  const auto entries = ArchiveReader(Job().archive_path()).Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  for (const auto& entry : entries) EXPECT_EQ(Expand(Job().archive_path(), entry), ReadFile(entry.path));
+  EXPECT_EQ(Job().error_log().size(), 2u);
+  for (const auto& line : Job().error_log()) EXPECT_EQ(line.rfind("Failed to backup ", 0), 0u);
+  EXPECT_TRUE(ListFolder(program.path()).empty());
+}
+
+TEST_F(BackupJobTest, AnExceptionMidRunStillRemovesTheWorkingFiles) {
+  source.Write("docs/a.txt", "alpha");
+  // A folder where the completed data file must go makes the run fail after assembly.
+  program.Write("05-12-26-bak.SSZ/blocker", "x");
+  EXPECT_ANY_THROW(Job().Run());
+  EXPECT_FALSE(PathExists(program / "05-12-26-bak.aio"));
+  EXPECT_FALSE(PathExists(program / "05-12-26-bak.dio"));
+  EXPECT_FALSE(PathExists(program / "05-12-26-bak.all"));
+  EXPECT_EQ(controls.enabled_calls.back(), true);
+}
+
+TEST_F(BackupJobTest, HelpersReportWhatTheyCannotDo) {
+  Job().ClearFileAttributes(program / "missing");
+  const std::string blocker = target.Write("file", "x");
+  Job().MakeFolderPath(blocker + "/inner/leaf");
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Failed to open " + program / "missing",
+                                                    "Cannot create directory " + blocker,
+                                                    "Cannot create directory " + blocker + "/inner"}));
+  Job().MakeFolderPath(target / "x/y/z");
+  EXPECT_TRUE(FolderExists(target / "x/y/z"));
+}
+
+}  // namespace
+}  // namespace tarnvel

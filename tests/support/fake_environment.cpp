@@ -1,0 +1,18 @@
+#include "support/fake_environment.h"
+
+namespace tarnvel::testing {
+
+std::time_t FakeEnvironment::LocalTime(int year, int month, int day, int hour, int minute,
+                                       int second) {
+  std::tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+}  // namespace tarnvel::testing
