@@ -1,0 +1,238 @@
+#include "maintenance/catalogue_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <numeric>
+
+#include "maintenance/cell_text.h"
+
+namespace tarnvel {
+
+const std::array<const char*, kViewColumnCount> kViewColumnCaptions = {
+    "Filename", "Attribute", "Date/Time", "Actual Size", "Compressed Size", "% Compression",
+    "Original Folder", " Id"};
+
+namespace {
+
+bool IsTextColumn(int column) {
+  return column == kColumnFilename || column == kColumnAttribute ||
+         column == kColumnOriginalFolder;
+}
+
+// Byte comparison after folding a-z to A-Z; a prefix goes first.
+int CompareFolded(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    auto ca = static_cast<unsigned char>(a[i]);
+    auto cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 32);
+    if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 32);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+// The sort keys of one column: texts for the text columns, numbers for the others (NaN for
+// an empty cell). Texts point into the catalogue unless a name had to be converted.
+class ColumnKeys {
+ public:
+  ColumnKeys(const LoadedCatalogue& catalogue, int column)
+      : catalogue_(catalogue), column_(column) {}
+
+  std::string_view Text(int32_t entry) {
+    const size_t i = static_cast<size_t>(entry);
+    if (column_ == kColumnAttribute) {
+      return catalogue_.ArchiveVersion == 3 ? AttributeName(catalogue_.attributes[i])
+                                            : std::string_view();
+    }
+    const std::string_view path = catalogue_.ListBox1[i];
+    const std::string_view part =
+        column_ == kColumnFilename ? StoredFileName(path) : StoredFolder(path);
+    if (IsValidUtf8(part)) return part;
+    converted_.push_back(DisplayText(part));
+    return converted_.back();
+  }
+
+  double Number(int32_t entry) const {
+    const size_t i = static_cast<size_t>(entry);
+    const bool packed = catalogue_.ArchiveVersion >= 2;
+    switch (column_) {
+      case kColumnDateTime: {
+        const int64_t key =
+            catalogue_.ArchiveVersion == 3 ? DateTimeKey(catalogue_.modified[i]) : -1;
+        return key < 0 ? NAN : static_cast<double>(key);
+      }
+      case kColumnActualSize:
+        return catalogue_.sizes[i];
+      case kColumnCompressedSize:
+        return packed ? catalogue_.compressed_sizes[i] : NAN;
+      case kColumnCompression:
+        // The cell as shown, read back: rows showing the same figure compare equal.
+        return packed ? std::strtod(RatioText(catalogue_.sizes[i],
+                                              catalogue_.compressed_sizes[i]).c_str(),
+                                    nullptr)
+                      : NAN;
+      default:
+        return entry;
+    }
+  }
+
+ private:
+  const LoadedCatalogue& catalogue_;
+  int column_;
+  std::deque<std::string> converted_;
+};
+
+// Newest / largest first; an empty cell goes last whatever the direction.
+int CompareNumbers(double a, double b, bool inverted) {
+  const bool a_empty = std::isnan(a);
+  const bool b_empty = std::isnan(b);
+  if (a_empty || b_empty) return a_empty == b_empty ? 0 : (a_empty ? 1 : -1);
+  const int natural = a > b ? -1 : (a < b ? 1 : 0);
+  return inverted ? -natural : natural;
+}
+
+}  // namespace
+
+CatalogueView::CatalogueView(const LoadedCatalogue& catalogue) : catalogue_(catalogue) {}
+
+void CatalogueView::Build() {
+  const int32_t count = catalogue_.EntryCount();
+  rows_.resize(static_cast<size_t>(count));
+  std::iota(rows_.begin(), rows_.end(), 0);
+  selected_.assign(static_cast<size_t>(count), 0);
+  selected_count_ = 0;
+  full_view_ = true;
+}
+
+void CatalogueView::Clear() {
+  rows_.clear();
+  selected_.assign(static_cast<size_t>(catalogue_.EntryCount()), 0);
+  selected_count_ = 0;
+  full_view_ = false;
+}
+
+std::string CatalogueView::EntryCell(int32_t entry, int column) const {
+  const size_t i = static_cast<size_t>(entry);
+  const int version = catalogue_.ArchiveVersion;
+  switch (column) {
+    case kColumnFilename:
+      return DisplayText(StoredFileName(catalogue_.ListBox1[i]));
+    case kColumnAttribute:
+      return version == 3 ? AttributeName(catalogue_.attributes[i]) : "";
+    case kColumnDateTime:
+      return version == 3 ? DateTimeText(catalogue_.modified[i]) : "";
+    case kColumnActualSize:
+      return catalogue_.FListBox[i];
+    case kColumnCompressedSize:
+      return version >= 2 ? catalogue_.CompList[i] : "";
+    case kColumnCompression:
+      return version >= 2 ? RatioText(catalogue_.sizes[i], catalogue_.compressed_sizes[i]) : "";
+    case kColumnOriginalFolder:
+      return DisplayText(StoredFolder(catalogue_.ListBox1[i]));
+    case kColumnId:
+      return std::to_string(entry);
+    default:
+      return {};
+  }
+}
+
+void CatalogueView::SetSelected(int32_t row, bool selected) {
+  uint8_t& flag = selected_[static_cast<size_t>(EntryAt(row))];
+  if (flag == static_cast<uint8_t>(selected)) return;
+  flag = selected;
+  selected_count_ += selected ? 1 : -1;
+}
+
+std::vector<int32_t> CatalogueView::SelectedEntries() const {
+  std::vector<int32_t> entries;
+  entries.reserve(static_cast<size_t>(selected_count_));
+  for (const int32_t entry : rows_) {
+    if (selected_[static_cast<size_t>(entry)]) entries.push_back(entry);
+  }
+  return entries;
+}
+
+double CatalogueView::SelectedSize() const {
+  double sum = 0;
+  for (const int32_t entry : rows_) {
+    if (selected_[static_cast<size_t>(entry)]) sum += catalogue_.sizes[static_cast<size_t>(entry)];
+  }
+  return sum;
+}
+
+void CatalogueView::SelectAll() {
+  for (const int32_t entry : rows_) selected_[static_cast<size_t>(entry)] = 1;
+  selected_count_ = RowCount();
+}
+
+void CatalogueView::SelectNone() {
+  for (const int32_t entry : rows_) selected_[static_cast<size_t>(entry)] = 0;
+  selected_count_ = 0;
+}
+
+void CatalogueView::ToggleSelected() {
+  for (const int32_t entry : rows_) {
+    uint8_t& flag = selected_[static_cast<size_t>(entry)];
+    flag = !flag;
+  }
+  selected_count_ = RowCount() - selected_count_;
+}
+
+void CatalogueView::ShowSelectedOnly() {
+  std::erase_if(rows_, [this](int32_t entry) { return !selected_[static_cast<size_t>(entry)]; });
+  selected_count_ = RowCount();
+  full_view_ = false;
+}
+
+void CatalogueView::ColumnClick(int column) {
+  if (column == sort_column_) {
+    sort_inverted_ = !sort_inverted_;
+  } else {
+    sort_column_ = column;
+    sort_inverted_ = false;
+  }
+  Resort();
+}
+
+void CatalogueView::SetSort(int column, bool inverted) {
+  sort_column_ = column;
+  sort_inverted_ = inverted;
+}
+
+void CatalogueView::Resort() {
+  if (sort_column_ < 0 || sort_column_ >= kViewColumnCount) return;
+  ColumnKeys keys(catalogue_, sort_column_);
+  const size_t count = static_cast<size_t>(catalogue_.EntryCount());
+  const bool inverted = sort_inverted_;
+  if (IsTextColumn(sort_column_)) {
+    std::vector<std::string_view> texts(count);
+    for (const int32_t entry : rows_) texts[static_cast<size_t>(entry)] = keys.Text(entry);
+    std::stable_sort(rows_.begin(), rows_.end(), [&](int32_t a, int32_t b) {
+      const int natural =
+          CompareFolded(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]);
+      return (inverted ? -natural : natural) < 0;
+    });
+  } else {
+    std::vector<double> numbers(count);
+    for (const int32_t entry : rows_) numbers[static_cast<size_t>(entry)] = keys.Number(entry);
+    std::stable_sort(rows_.begin(), rows_.end(), [&](int32_t a, int32_t b) {
+      return CompareNumbers(numbers[static_cast<size_t>(a)], numbers[static_cast<size_t>(b)],
+                            inverted) < 0;
+    });
+  }
+}
+
+int CatalogueView::Compare(int32_t a, int32_t b) const {
+  ColumnKeys keys(catalogue_, sort_column_);
+  if (IsTextColumn(sort_column_)) {
+    const int natural = CompareFolded(keys.Text(a), keys.Text(b));
+    return sort_inverted_ ? -natural : natural;
+  }
+  return CompareNumbers(keys.Number(a), keys.Number(b), sort_inverted_);
+}
+
+}  // namespace tarnvel
