@@ -1,0 +1,18 @@
+#pragma once
+// Writes one archived file out of the executable: its bzip2 stream is expanded straight from
+// the executable into a temporary file beside the destination, checked (the stream must end
+// exactly with its compressed size and give exactly the recorded size), and only then renamed
+// over the destination, so a damaged entry never replaces a good file. Generation 3 entries
+// get their stored date and read-only bit back.
+
+#include <string>
+
+#include "selfex/embedded_archive.h"
+
+namespace tarnvel::selfex {
+
+// Returns an empty text on success, else the reason the file was not written.
+std::string ExtractEntry(int archive_fd, const EmbeddedEntry& entry,
+                         const std::string& destination);
+
+}  // namespace tarnvel::selfex
