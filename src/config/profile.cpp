@@ -1,0 +1,32 @@
+#include "config/profile.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "archive/catalogue.h"
+#include "config/replacement_file.h"
+#include "config/text_lines.h"
+
+namespace tarnvel {
+
+void SaveProfile(const Settings& settings, const std::string& path) {
+  RequireSingleLine(settings.target_path, "The target path");
+  RequireSingleLine(settings.ftp_folder, "The FTP folder");
+  for (const auto& folder : settings.source_folders) RequireSingleLine(folder, "A source folder");
+  std::vector<std::string> lines = {settings.target_path, settings.ftp_folder};
+  lines.insert(lines.end(), settings.source_folders.begin(), settings.source_folders.end());
+  ReplaceFileContents(path, JoinCatalogueLines(lines), FileAccess::kOrdinary);
+}
+
+void OpenProfile(Settings& settings, const std::string& path) {
+  settings.source_folders.clear();
+  const auto lines = SplitCatalogueLines(ReadSmallFile(path));
+  if (!lines.empty()) settings.target_path = lines[0];
+  if (lines.size() < 2) {
+    throw std::runtime_error("Profile file \"" + path + "\" holds fewer than two lines.");
+  }
+  settings.ftp_folder = lines[1];
+  settings.source_folders.assign(lines.begin() + 2, lines.end());
+}
+
+}  // namespace tarnvel

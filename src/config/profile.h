@@ -1,0 +1,29 @@
+#pragma once
+// Profiles (".tvp"): plain CR LF text lines, line 1 the target path, line 2 the FTP folder,
+// every further line a source folder. No password, no schedule, no header.
+//
+// Errors: FileError for a file that cannot be read or written; std::runtime_error naming the
+// file for a profile with fewer than two lines, or naming the field for a text with a line
+// break. OpenProfile changes settings step by step as it reads, so a failure leaves the steps
+// before it done (see OpenProfile).
+
+#include <string>
+
+#include "config/settings.h"
+
+namespace tarnvel {
+
+inline constexpr const char* kProfileExtension = ".tvp";
+inline constexpr const char* kSaveProfileFilter = "Tarn Vel! Profiles|*.tvp";
+inline constexpr const char* kOpenProfileFilter = "Tarn Vel! Profiles (*.tvp)|*.tvp";
+
+// Writes target path, FTP folder and sources; a failed write leaves any previous file whole.
+void SaveProfile(const Settings& settings, const std::string& path);
+
+// Empties the source list, reads the file, sets the target from line 1 and the FTP folder
+// from line 2, and appends the remaining lines to the sources in file order (no sorting, no
+// removal of duplicates). An unreadable file fails with the sources already emptied; a
+// one-line file fails with the target already set.
+void OpenProfile(Settings& settings, const std::string& path);
+
+}  // namespace tarnvel
