@@ -15,6 +15,8 @@ class BackupControls {
   virtual void EnableUploadButton(bool /*enabled*/) {}
   // The hourglass cursor while a run prepares and assembles.
   virtual void SetBusyCursor(bool /*busy*/) {}
+  // The FTP folder box and the "Set FTP Path" menu item, disabled while an upload runs.
+  virtual void EnableFtpFolderControls(bool /*enabled*/) {}
 };
 
 }  // namespace tarnvel

@@ -1,0 +1,103 @@
+#include "ftp/ftp_upload.h"
+
+#include <vector>
+
+#include "ftp/ftp_error.h"
+#include "platform/file_stream.h"
+#include "platform/paths.h"
+
+namespace tarnvel {
+
+FtpUpload::FtpUpload(const Settings& settings, UserDialogs& user, Progress& progress,
+                     BackupControls& controls, FtpTimeouts timeouts)
+    : settings_(settings),
+      user_(user),
+      progress_(progress),
+      controls_(controls),
+      timeouts_(timeouts) {}
+
+UploadOutcome FtpUpload::Run(const std::string& archive_path) {
+  failure_reason_.clear();
+  if (!user_.Ask("FTP Upload to " + settings_.ftp_folder)) return UploadOutcome::kDeclined;
+
+  // The window keeps serving its events during the transfer (the schedule editor may apply
+  // new settings meanwhile): this upload goes where it was asked to go.
+  const Settings settings = settings_;
+  busy_ = true;
+  progress_.SetStatus("Connecting to server ... please wait.");
+  progress_.ProcessPendingMessages();
+  controls_.EnableMainControls(false);
+  const std::string local_file = ChangeExtension(archive_path, ".all");
+  progress_.ClearCancel();
+
+  UploadOutcome outcome = UploadOutcome::kUploaded;
+  try {
+    FtpSession session(timeouts_);
+    session.Connect(settings.ftp_host, settings.ftp_user, settings.ftp_password);
+    controls_.EnableFtpFolderControls(false);
+    controls_.ShowCancelButton(true);
+    progress_.ProcessPendingMessages();
+    session.ChangeFolder(settings.ftp_folder.empty() ? "/" : settings.ftp_folder);
+    Store(session, local_file);
+    session.ChangeFolder(session.PrintFolder());
+    session.Disconnect();
+    controls_.ShowCancelButton(false);
+    progress_.ProcessPendingMessages();
+  } catch (const std::exception& error) {
+    controls_.ShowCancelButton(false);
+    failure_reason_ = error.what();
+    if (progress_.CancelRequested()) {
+      user_.Inform("User cancelled upload");
+      outcome = UploadOutcome::kCancelled;
+    } else {
+      user_.Error("Error connecting to server");
+      outcome = UploadOutcome::kFailed;
+    }
+  }
+  controls_.EnableFtpFolderControls(true);
+  controls_.EnableMainControls(true);
+  busy_ = false;
+  return outcome;
+}
+
+void FtpUpload::Store(FtpSession& session, const std::string& local_file) {
+  FileStream file(local_file, FileStream::Mode::kOpenRead);
+  const int64_t size = file.Size();
+  session.BeginStore(FileNamePart(local_file));
+
+  // Transfer begins.
+  speed_.Start(TransferSpeed::Clock::now());
+  progress_.SetMaximum(size >= 1 ? size : 0);
+  progress_.SetPosition(0);
+
+  std::vector<char> piece(kPieceSize);
+  int64_t sent = 0;
+  // While the server takes no data the window still gets its events, so Cancel is seen.
+  const auto waiting = [&] { return ReportProgress(sent); };
+  for (;;) {
+    const int32_t count = file.Read(piece.data(), kPieceSize);
+    if (count <= 0) break;
+    bool go_on = session.Send(piece.data(), static_cast<size_t>(count), waiting);
+    if (go_on) {
+      sent += count;
+      go_on = ReportProgress(sent);
+    }
+    if (!go_on) {
+      session.AbortAndDisconnect();
+      throw FtpError("STOR " + FileNamePart(local_file) + ": cancelled after " +
+                     std::to_string(sent) + " bytes");
+    }
+  }
+  session.FinishStore();
+}
+
+bool FtpUpload::ReportProgress(int64_t bytes_so_far) {
+  speed_.Update(bytes_so_far, TransferSpeed::Clock::now());
+  progress_.SetStatus(speed_.UploadStatus());
+  if (progress_.CancelRequested()) return false;
+  progress_.SetPosition(bytes_so_far);
+  progress_.ProcessPendingMessages();
+  return !progress_.CancelRequested();
+}
+
+}  // namespace tarnvel
