@@ -17,6 +17,7 @@
 #include "core/user_dialogs.h"
 #include "maintenance/catalogue_view.h"
 #include "maintenance/loaded_catalogue.h"
+#include "maintenance/restore_operation.h"
 
 namespace tarnvel {
 
@@ -38,13 +39,6 @@ struct MaintenanceCommands {
   bool Hide1 = false;           // "Show Selected &Only"
   bool ShowAll1 = false;
   bool operator==(const MaintenanceCommands&) const = default;
-};
-
-// What a restore did: the destinations written and those that failed.
-struct RestoreResult {
-  bool ran = false;  // false when stopped before writing (no selection, dialog cancelled)
-  std::vector<std::string> restored;
-  std::vector<std::string> failed;
 };
 
 // The restore destination dialog: given the current RestoreFolder, answers nullopt for
@@ -121,6 +115,9 @@ class ArchiveMaintenance {
   bool OpenChosen(const std::string& path);
   std::optional<int32_t> AskPin();
   void BuildView();
+  void WriteArchivePanel();
+  // After an open that changed nothing: the panels it cleared show the loaded archive again.
+  void BuildPanelsAgain();
   void WritePanel(int panel, const std::string& text);
   void WriteCountsPanel();
   void WriteSelectionPanel();

@@ -1,0 +1,421 @@
+#include "maintenance/archive_maintenance.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "archive/archive_reader.h"
+#include "maintenance/archive_rewriter.h"
+#include "maintenance/cell_text.h"
+#include "maintenance/entry_reader.h"
+#include "maintenance/entry_file_writer.h"
+#include "maintenance/restore_destination.h"
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+#include "platform/temp_folder.h"
+
+namespace tarnvel {
+
+namespace {
+
+constexpr const char* kCaptionStart = "Tarn Vel! Backup v3.0 Free - Archive View - [";
+constexpr const char* kWorking = "Working - Please Wait";
+
+// The PIN field's text as a 32-bit signed integer; blanks around it are allowed.
+std::optional<int32_t> ParsePin(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  const size_t last = text.find_last_not_of(' ');
+  std::string_view digits(text.data() + first, last - first + 1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  return ParseCatalogueNumber(digits);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+ArchiveMaintenance::ArchiveMaintenance(UserDialogs& user, Progress& progress)
+    : user_(user), progress_(progress), view_(catalogue_) {}
+
+ArchiveMaintenance::~ArchiveMaintenance() = default;
+
+MaintenanceCommands ArchiveMaintenance::Commands() const {
+  MaintenanceCommands commands;
+  if (!catalogue_.Loaded()) return commands;
+  commands.View1 = true;
+  commands.CreateSelfExtractingArchive1 = true;
+  commands.oggleSelected1 = true;
+  commands.Hide1 = true;
+  commands.ShowAll1 = !view_.full_view();
+  if (deletion_mode_) return commands;  // the archive commands stay withdrawn in this mode
+  const bool packed = catalogue_.ArchiveVersion >= 2;
+  const bool selected = view_.SelectedCount() > 0;
+  commands.Restore1 = selected;
+  commands.SaveSelectedAsNewArchive1 = selected && packed;
+  commands.Preview1 = commands.Preview2 = selected && packed;
+  commands.Find1 = commands.Find2 = packed;
+  commands.Findinfiles1 = commands.FindinFiles2 = packed;
+  commands.FindByDate1 = commands.FindByDate2 = packed;
+  commands.DeleteSelectedItemsFromArchive1 = packed && view_.full_view();
+  return commands;
+}
+
+void ArchiveMaintenance::WritePanel(int panel, const std::string& text) {
+  panels_[static_cast<size_t>(panel)] = text;
+  if (OnPanelChanged) OnPanelChanged(panel, text);
+}
+
+void ArchiveMaintenance::WriteCountsPanel() {
+  WritePanel(0, " " + std::to_string(view_.RowCount()) + " Files: " +
+                    std::to_string(view_.SelectedCount()) + " selected item(s)");
+}
+
+void ArchiveMaintenance::WriteSelectionPanel() {
+  WritePanel(2, " " + TwoDecimal(view_.SelectedSize() / 1048576) + "MB Selected");
+}
+
+void ArchiveMaintenance::SetDeletionMode(bool on) {
+  deletion_mode_ = on;
+  // The path list goes, and with it the whole catalogue: lists of unequal length would make
+  // every later command read past one of them. The path stays for the open dialog.
+  const std::string path = catalogue_.ArchivePath;
+  catalogue_.Clear();
+  catalogue_.ArchivePath = path;
+  view_.Clear();
+}
+
+bool ArchiveMaintenance::OpenLog1Click() {
+  WritePanel(0, "");
+  WritePanel(1, "");
+  progress_.ProcessPendingMessages();
+  std::string path;
+  if (start_archive_) {
+    // The command line's archive is opened once; later opens ask again.
+    path = *start_archive_;
+    start_archive_.reset();
+  } else if (highlighted_ && deletion_mode_) {
+    path = *highlighted_;
+  } else if (!deleting_mode_) {
+    FileQuestion question;
+    question.mode = FileQuestion::Mode::kOpen;
+    question.title = "View Log File";
+    question.filter = "Tarn Vel Archive Files (*.all)|*.all";
+    question.default_extension = ".dio";
+    question.initial_name = catalogue_.ArchivePath;
+    const auto chosen = user_.ChooseFile(question);
+    if (!chosen) {
+      BuildPanelsAgain();
+      return false;
+    }
+    path = *chosen;
+  } else {
+    path = catalogue_.ArchivePath;
+  }
+  return OpenChosen(path);
+}
+
+bool ArchiveMaintenance::OpenArchive(const std::string& path) {
+  WritePanel(0, "");
+  WritePanel(1, "");
+  progress_.ProcessPendingMessages();
+  return OpenChosen(path);
+}
+
+void ArchiveMaintenance::BuildPanelsAgain() {
+  if (!catalogue_.Loaded()) return;
+  WriteCountsPanel();
+  WriteArchivePanel();
+}
+
+std::optional<int32_t> ArchiveMaintenance::AskPin() {
+  for (;;) {
+    const auto text = user_.AskText(kPinCaption, kPinPrompt, true);
+    if (!text) {
+      pin_ = 0;  // Cancel
+      return pin_;
+    }
+    if (const auto value = ParsePin(*text)) {
+      pin_ = *value;
+      return pin_;
+    }
+    user_.Warn("Not A Number");
+  }
+}
+
+bool ArchiveMaintenance::OpenChosen(const std::string& path) {
+  std::optional<ArchiveReader> reader;
+  try {
+    reader.emplace(path);
+  } catch (const ArchiveError& error) {
+    user_.Error(error.kind() == ArchiveError::Kind::kCannotOpen ? "Error opening Archive"
+                                                                : error.what());
+    BuildPanelsAgain();
+    return false;
+  }
+  progress_.ProcessPendingMessages();
+  std::optional<int32_t> pin;
+  if (reader->generation() == Generation::k3 && reader->lines().size() >= 3 &&
+      reader->IsProtected()) {
+    pin = AskPin();
+    if (!reader->PinOpens(*pin)) {
+      user_.Error("Incorrect Password");
+      // Nothing of the archive is shown, and nothing of the one before stays either.
+      catalogue_.Clear();
+      view_.Clear();
+      return false;
+    }
+  }
+  LoadedCatalogue loaded;
+  try {
+    loaded = LoadCatalogue(*reader, pin);
+  } catch (const ArchiveError& error) {
+    user_.Error(error.what());
+    BuildPanelsAgain();
+    return false;
+  }
+  catalogue_ = std::move(loaded);
+  if (deletion_mode_ && highlighted_) WritePanel(0, " Archive - " + *highlighted_);
+  caption_ = kCaptionStart + path + "]";
+  BuildView();
+  return true;
+}
+
+void ArchiveMaintenance::WriteArchivePanel() {
+  std::string text =
+      " Archive content size: " + TwoDecimal(catalogue_.ContentSize / 1048576) + " MB.";
+  if (catalogue_.ArchiveVersion >= 2) {
+    // Every entry empty: no ratio to speak of, shown as 0.00.
+    const double ratio = catalogue_.ContentSize > 0
+                             ? catalogue_.CompressedContentSize / catalogue_.ContentSize * 100
+                             : 0;
+    text += " Compressed content size: " +
+            TwoDecimal(catalogue_.CompressedContentSize / 1048576) +
+            " MB. Compression Ratio: " + TwoDecimal(ratio) + "%";
+  }
+  WritePanel(1, text);
+}
+
+void ArchiveMaintenance::BuildView() {
+  progress_.SetMaximum(catalogue_.EntryCount() - 1);
+  progress_.SetPosition(0);
+  WritePanel(0, " Loading Archive...");
+  progress_.ProcessPendingMessages();
+  view_.Build();
+  progress_.SetPosition(catalogue_.EntryCount() - 1);
+  catalogue_.ComputeTotals();
+  WriteCountsPanel();
+  WriteArchivePanel();
+  progress_.SetPosition(0);
+}
+
+void ArchiveMaintenance::ListView1ColumnClick(int column) { view_.ColumnClick(column); }
+
+void ArchiveMaintenance::ListView1Click() {
+  if (deletion_mode_) {
+    view_.SelectNone();  // rows cannot be selected in the deletion mode
+    return;
+  }
+  WriteCountsPanel();
+  WriteSelectionPanel();
+}
+
+void ArchiveMaintenance::SelectAll1Click() {
+  view_.SelectAll();
+  ListView1Click();
+}
+
+void ArchiveMaintenance::SelectNone1Click() {
+  view_.SelectNone();
+  WriteCountsPanel();
+  WriteSelectionPanel();
+}
+
+void ArchiveMaintenance::oggleSelected1Click() {
+  view_.ToggleSelected();
+  WriteCountsPanel();
+}
+
+void ArchiveMaintenance::Hide1Click() {
+  view_.ShowSelectedOnly();
+  WriteCountsPanel();
+}
+
+void ArchiveMaintenance::ShowAll1Click() {
+  if (!catalogue_.Loaded()) return;
+  BuildView();
+}
+
+void ArchiveMaintenance::SelectRows(const std::vector<int32_t>& rows, bool selected) {
+  for (const int32_t row : rows) {
+    if (row >= 0 && row < view_.RowCount()) view_.SetSelected(row, selected);
+  }
+  ListView1Click();
+}
+
+std::vector<int32_t> ArchiveMaintenance::SelectEntries(const std::vector<int32_t>& entries) {
+  std::vector<int32_t> row_of(static_cast<size_t>(catalogue_.EntryCount()), -1);
+  for (int32_t row = 0; row < view_.RowCount(); ++row) {
+    row_of[static_cast<size_t>(view_.EntryAt(row))] = row;
+  }
+  view_.SelectNone();
+  std::vector<int32_t> missing;
+  for (const int32_t entry : entries) {
+    if (entry < 0 || entry >= catalogue_.EntryCount() || row_of[static_cast<size_t>(entry)] < 0) {
+      missing.push_back(entry);
+    } else {
+      view_.SetSelected(row_of[static_cast<size_t>(entry)], true);
+    }
+  }
+  ListView1Click();
+  return missing;
+}
+
+RestoreResult ArchiveMaintenance::Restore1Click(const RestoreFolderQuestion& ask_folder) {
+  if (!catalogue_.Loaded()) return {};
+  // Rows in entry order, so the archive is read front to back.
+  view_.SetSort(kColumnId, true);
+  view_.Resort();
+  progress_.ProcessPendingMessages();
+  if (view_.SelectedCount() == 0) {
+    user_.Warn("No files selected");
+    return {};
+  }
+  const auto folder = ask_folder(restore_folder_);
+  if (!folder) return {};
+  restore_folder_ = *folder;
+  progress_.SetPosition(0);
+  progress_.ProcessPendingMessages();
+  RestoreOperation operation(catalogue_, user_, progress_);
+  operation.OnStatus = [this](const std::string& text) { WritePanel(0, text); };
+  const RestoreResult result = operation.Run(view_.SelectedEntries(), restore_folder_);
+  if (result.failed.empty()) {
+    user_.Inform(RestoreClosingText(result));
+  } else {
+    user_.Warn(RestoreClosingText(result));
+  }
+  progress_.SetPosition(0);
+  if (catalogue_.ArchiveVersion >= 2) SelectNone1Click();
+  return result;
+}
+
+std::string ArchiveMaintenance::PreviewFolder() {
+  if (!preview_folder_) preview_folder_ = std::make_unique<TempFolder>();
+  return preview_folder_->path();
+}
+
+void ArchiveMaintenance::Preview1Click() {
+  if (!catalogue_.Loaded()) return;
+  if (view_.SelectedCount() != 1) {
+    user_.Warn("Select only one file");
+    return;
+  }
+  const int32_t entry = view_.SelectedEntries().front();
+  const std::string name = DisplayText(StoredFileName(catalogue_.ListBox1[static_cast<size_t>(entry)]));
+  progress_.ProcessPendingMessages();
+  std::string preview;
+  try {
+    preview = PreviewFolder() + name;
+    if (!IsPlainFileName(name)) {
+      user_.Warn(NotCreatedText(preview));
+    } else {
+      EntryReader reader(catalogue_);
+      reader.WriteTo(entry, preview);
+      progress_.ProcessPendingMessages();
+      try {
+        user_.OpenWithShell(preview);
+        if (std::find(temp_files_.begin(), temp_files_.end(), preview) == temp_files_.end()) {
+          temp_files_.push_back(preview);
+        }
+      } catch (const std::exception&) {
+        user_.Error("Failed to execute " + name);
+      }
+    }
+  } catch (const EntryWriteError& error) {
+    user_.Warn(error.source_failed() ? NotCreatedText(preview) + ": " + error.what()
+                                     : NotCreatedText(preview));
+  } catch (const FileError& error) {
+    user_.Error(error.what());
+  }
+  SelectNone1Click();
+}
+
+bool ArchiveMaintenance::SaveSelectedAsNewArchive1Click() { return SaveSelected(false); }
+
+bool ArchiveMaintenance::SaveSelected(bool deleting) {
+  if (!catalogue_.Loaded()) return false;
+  if (view_.SelectedCount() == 0) {
+    user_.Warn("No files selected");
+    return false;
+  }
+  if (catalogue_.ArchiveVersion == 1) {
+    user_.Warn("The archive " + catalogue_.ArchivePath +
+               " records no compressed sizes and cannot be rewritten.");
+    return false;
+  }
+  std::string output = catalogue_.ArchivePath;
+  if (!deleting) {
+    FileQuestion question;
+    question.mode = FileQuestion::Mode::kSave;
+    question.title = "Save Selected As New Archive";
+    question.filter = "Tarn Vel Archive Files (*.all)|*.all";
+    question.default_extension = ".all";
+    const auto chosen = user_.ChooseFile(question);
+    if (!chosen) return false;
+    output = *chosen;
+  }
+  progress_.SetPosition(0);
+  view_.SetSort(kColumnId, true);
+  view_.Resort();
+  progress_.ProcessPendingMessages();
+  WritePanel(0, kWorking);
+  const bool own_file = deleting || SameFile(output, catalogue_.ArchivePath);
+  std::vector<int32_t> entries = view_.SelectedEntries();
+  try {
+    WriteArchiveOf(catalogue_, entries, output);
+  } catch (const std::exception& error) {
+    user_.Error(error.what());
+    WriteCountsPanel();
+    return false;
+  }
+  if (!deleting) user_.Inform("New archive created");
+  SelectNone1Click();
+  if (own_file && !deleting) {
+    // The loaded catalogue described the file just replaced: read the new one, so later
+    // commands never take streams from the wrong places.
+    OpenChosen(catalogue_.ArchivePath);
+  }
+  return true;
+}
+
+bool ArchiveMaintenance::DeleteSelectedItemsFromArchive1Click() {
+  if (!Commands().DeleteSelectedItemsFromArchive1) return false;
+  if (!user_.Ask("Delete selected Item(s) from Archive, are you sure?")) return false;
+  oggleSelected1Click();
+  deleting_mode_ = true;
+  struct ClearDeletingMode {
+    bool& flag;
+    ~ClearDeletingMode() { flag = false; }
+  } clear{deleting_mode_};
+  if (!SaveSelected(true)) return false;
+  progress_.ProcessPendingMessages();
+  OpenLog1Click();
+  return true;
+}
+
+void ArchiveMaintenance::FormClose() {
+  std::vector<std::string> kept;
+  for (const auto& path : temp_files_) {
+    if (!PathExists(path) || DeleteFile(path)) continue;
+    kept.push_back(path);
+    user_.Warn("Cannot delete temporary file " + path + ". The file is still in use.");
+  }
+  temp_files_ = std::move(kept);
+}
+
+}  // namespace tarnvel

@@ -1,0 +1,85 @@
+#include "maintenance/archive_rewriter.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "archive/archive_writer.h"
+#include "archive/catalogue.h"
+#include "archive/entry_stream.h"
+#include "maintenance/entry_file_writer.h"
+#include "platform/file_error.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+namespace tarnvel {
+
+std::string RewrittenCatalogue(const LoadedCatalogue& catalogue,
+                               const std::vector<int32_t>& entries) {
+  const bool generation3 = catalogue.ArchiveVersion == 3;
+  std::vector<std::string> lines = {kProductLine, generation3 ? kVersion3Line : kVersion2Line,
+                                    kCompanyLine};
+  lines.reserve(3 + entries.size() * (generation3 ? 5 : 3));
+  for (const int32_t entry : entries) {
+    const size_t i = static_cast<size_t>(entry);
+    lines.push_back(catalogue.ListBox1[i]);
+    if (generation3) {
+      lines.push_back(catalogue.AttribList[i]);
+      lines.push_back(catalogue.FDateList[i]);
+    }
+    lines.push_back(catalogue.FListBox[i]);
+    lines.push_back(catalogue.CompList[i]);
+  }
+  return JoinCatalogueLines(lines);
+}
+
+void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>& entries,
+                    const std::string& output) {
+  if (catalogue.ArchiveVersion != 2 && catalogue.ArchiveVersion != 3) {
+    throw std::runtime_error("The archive " + catalogue.ArchivePath +
+                             " records no compressed sizes and cannot be rewritten.");
+  }
+  const std::string target = AbsolutePath(output);
+  // An archive that is replaced keeps its permissions; a new one gets this user's default.
+  struct stat existing {};
+  const bool replacing = ::stat(target.c_str(), &existing) == 0;
+  const std::string sibling = CreateUniqueFile(FolderPart(target), ".al$");
+  try {
+    FileStream source(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
+    ArchiveWriter writer(sibling, RewrittenCatalogue(catalogue, entries));
+    for (const int32_t entry : entries) {
+      const size_t i = static_cast<size_t>(entry);
+      EntryStream stream(source, catalogue.stream_offsets[i], catalogue.compressed_sizes[i]);
+      try {
+        writer.AppendData(stream, catalogue.compressed_sizes[i]);
+      } catch (const FileError&) {
+        throw;
+      } catch (const std::exception&) {
+        throw std::runtime_error("The archive " + catalogue.ArchivePath +
+                                 " ends inside the data of " + catalogue.ListBox1[i] + ".");
+      }
+    }
+    writer.Finish();
+    mode_t mode = 0;
+    if (replacing) {
+      mode = existing.st_mode & 07777;
+    } else {
+      mode = ::umask(0);
+      ::umask(mode);
+      mode = static_cast<mode_t>(0666) & ~mode;
+    }
+    if (::chmod(sibling.c_str(), mode) != 0) {
+      throw FileError("Cannot set the permissions of", sibling, errno);
+    }
+    if (::rename(sibling.c_str(), target.c_str()) != 0) {
+      throw FileError("Cannot replace", target, errno);
+    }
+  } catch (...) {
+    DeleteFile(sibling);
+    throw;
+  }
+}
+
+}  // namespace tarnvel

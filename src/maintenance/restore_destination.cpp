@@ -1,0 +1,56 @@
+#include "maintenance/restore_destination.h"
+
+#include <algorithm>
+
+#include "maintenance/cell_text.h"
+#include "platform/paths.h"
+
+namespace tarnvel {
+
+namespace {
+
+bool HasParentComponent(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+RestoreDestination DestinationOf(std::string_view stored_path, const std::string& restore_folder) {
+  const bool windows = IsWindowsStylePath(stored_path);
+  const std::string path = DisplayText(stored_path);
+  RestoreDestination destination;
+  // The part that comes from the archive: only it is checked, the chosen folder is the user's.
+  std::string from_archive;
+  if (restore_folder.empty()) {
+    destination.path = path;
+    // A path made on Windows has no original place here, and a relative one none we can know.
+    if (windows || path.empty() || path.front() != '/') return destination;
+    from_archive = path;
+  } else {
+    if (windows) {
+      from_archive = path.substr(path[0] == '\\' ? 2 : 3);
+      std::replace(from_archive.begin(), from_archive.end(), '\\', '/');
+    } else {
+      const size_t first = path.find_first_not_of('/');
+      if (first != std::string::npos) from_archive = path.substr(first);
+    }
+    destination.path = WithTrailingSlash(restore_folder) + from_archive;
+  }
+  destination.allowed = from_archive.find('\0') == std::string::npos &&
+                        !HasParentComponent(from_archive) &&
+                        IsPlainFileName(FileNamePart(from_archive));
+  return destination;
+}
+
+}  // namespace tarnvel

@@ -1,0 +1,26 @@
+#pragma once
+// Where a restored entry goes. The original place is the stored path itself; elsewhere is the
+// restore folder + the stored path with its root stripped (a drive prefix "X:\" or "\\" of a
+// path made on Windows, whose "\" then become "/"; the leading "/" of ours). A destination is
+// refused, never altered, when writing it could land outside the chosen place: a ".."
+// component, a NUL byte, an empty file name, a Windows path or a relative path for the
+// original place. Names that are not UTF-8 are read as Windows-1252.
+
+#include <string>
+#include <string_view>
+
+namespace tarnvel {
+
+struct RestoreDestination {
+  std::string path;      // the file to write (or, when refused, the path it would have been)
+  bool allowed = false;  // false: report "File " + path + " not created" and write nothing
+};
+
+// restore_folder empty means the original place.
+RestoreDestination DestinationOf(std::string_view stored_path, const std::string& restore_folder);
+
+// True when name can be a single file name inside a folder: not empty, not "." or "..", and
+// without "/" or NUL.
+bool IsPlainFileName(std::string_view name);
+
+}  // namespace tarnvel

@@ -1,0 +1,50 @@
+#pragma once
+// Restore: writes chosen entries of the loaded archive to their original place or below a
+// chosen folder, with the stored date and read-only state for generation 3. Each entry that
+// cannot be written is reported at once with "File " + path + " not created" (and the reason
+// when its data is damaged) and the others go on; no partial file is ever left at a
+// destination. The caller shows the closing message from the result.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "core/user_dialogs.h"
+#include "maintenance/loaded_catalogue.h"
+
+namespace tarnvel {
+
+// What a restore did: the destinations written and those that failed.
+struct RestoreResult {
+  bool ran = false;  // false when stopped before writing (no selection, dialog cancelled)
+  std::vector<std::string> restored;
+  std::vector<std::string> failed;
+};
+
+// "File " + path + " not created".
+std::string NotCreatedText(const std::string& path);
+// The closing message: "Restore Complete", followed by the files not restored when any were.
+std::string RestoreClosingText(const RestoreResult& result);
+
+class RestoreOperation {
+ public:
+  RestoreOperation(const LoadedCatalogue& catalogue, UserDialogs& user, Progress& progress)
+      : catalogue_(catalogue), user_(user), progress_(progress) {}
+
+  // Called with "Working - Please Wait" when the writing starts (status panel 0).
+  std::function<void(const std::string&)> OnStatus;
+
+  // entries: ascending entry indexes. restore_folder empty: the original place.
+  RestoreResult Run(const std::vector<int32_t>& entries, const std::string& restore_folder);
+
+ private:
+  void Fail(RestoreResult& result, const std::string& path, const std::string& reason);
+
+  const LoadedCatalogue& catalogue_;
+  UserDialogs& user_;
+  Progress& progress_;
+};
+
+}  // namespace tarnvel
