@@ -1,0 +1,115 @@
+#include "maintenance/self_extractor.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "archive/archive_reader.h"
+#include "archive/catalogue.h"
+#include "platform/file_error.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+namespace tarnvel {
+
+namespace {
+
+constexpr int32_t kCopyPiece = 1 << 20;
+
+// Appends the whole of source to output; the size taken at the start must all arrive, so a
+// file that shrinks meanwhile is an error rather than a short executable.
+void AppendWhole(const std::string& source_path, FileStream& output, std::vector<char>& buffer,
+                 Progress& progress) {
+  FileStream source(source_path, FileStream::Mode::kOpenRead);
+  const int64_t size = source.Size();
+  int64_t copied = 0;
+  while (copied < size) {
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(kCopyPiece, size - copied));
+    const int32_t got = source.Read(buffer.data(), want);
+    if (got == 0) throw FileError("The file ended before it could be read whole", source_path);
+    output.WriteBuffer(buffer.data(), got);
+    copied += got;
+    progress.ProcessPendingMessages();
+  }
+}
+
+// A private sibling of path for writing it in full before it takes its place.
+std::string MakeTemporarySibling(const std::string& path, int* descriptor) {
+  std::string pattern = FolderPart(path) + "." + FileNamePart(path) + ".XXXXXX";
+  *descriptor = ::mkstemp(pattern.data());
+  if (*descriptor < 0) throw FileError("Cannot create file", path, errno);
+  return pattern;
+}
+
+}  // namespace
+
+SelfExtractorOutcome SelfExtractor::CreateSelfExtractingArchive1Click() {
+  FileQuestion question;
+  question.mode = FileQuestion::Mode::kOpen;
+  question.filter = "ZovAvOze Files|*.all";
+  const auto chosen = user_.ChooseFile(question);
+  if (!chosen) return SelfExtractorOutcome::kCancelled;
+  progress_.ProcessPendingMessages();
+  return Create(*chosen);
+}
+
+SelfExtractorOutcome SelfExtractor::Create(const std::string& archive_path) {
+  output_path_ = ChangeExtension(archive_path, ".exe");
+  std::string version_line;
+  try {
+    const ArchiveReader reader(archive_path);
+    if (reader.lines().size() >= 2) version_line = reader.lines()[1];
+  } catch (const std::exception& error) {
+    user_.Error(error.what());
+    return SelfExtractorOutcome::kRefused;
+  }
+  // The whole line, unlike the readers' substring test: the stub reads only these two.
+  if (version_line != kVersion3Line && version_line != kVersion2Line) {
+    user_.Warn(
+        "Version 2 or higher archive (.all) file required to create self-extracting "
+        "executable.");
+    return SelfExtractorOutcome::kRefused;
+  }
+
+  const std::string stub_path = program_folder_ + kExtractorStubName;
+  if (!FileExists(stub_path)) {
+    user_.Error("The extractor " + stub_path +
+                " is missing, so no self-extracting executable can be made.");
+    return SelfExtractorOutcome::kFailed;
+  }
+
+  std::string temporary;
+  try {
+    int descriptor = -1;
+    temporary = MakeTemporarySibling(output_path_, &descriptor);
+    ::close(descriptor);
+    {
+      FileStream output(temporary, FileStream::Mode::kOpenReadWrite);
+      std::vector<char> buffer(kCopyPiece);
+      AppendWhole(stub_path, output, buffer, progress_);
+      AppendWhole(archive_path, output, buffer, progress_);
+      output.Sync();
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      if (::fchmod(output.descriptor(), 0777 & ~mask) != 0) {
+        throw FileError("Cannot make executable", temporary, errno);
+      }
+      output.Close();
+    }
+    if (!MoveFile(temporary, output_path_)) {
+      throw FileError("Cannot create file", output_path_, errno);
+    }
+  } catch (const std::exception& error) {
+    if (!temporary.empty()) DeleteFile(temporary);
+    user_.Error(output_path_ + " not created: " + error.what());
+    return SelfExtractorOutcome::kFailed;
+  }
+  user_.Inform(output_path_ + " created.");
+  return SelfExtractorOutcome::kCreated;
+}
+
+}  // namespace tarnvel

@@ -1,0 +1,46 @@
+#pragma once
+// Turns an archive into a self-extracting executable: the extractor stub "selfex.dat" from the
+// program folder, byte for byte, then the archive, byte for byte, and nothing else; the stub
+// finds the archive behind its own image. Only archives whose version line is exactly
+// "Version 3.0" or "Version 2.0" are taken. The ".exe" is written under a temporary name
+// beside its place and renamed at the end, so a failure never leaves a partial executable.
+
+#include <string>
+
+#include "core/progress.h"
+#include "core/user_dialogs.h"
+
+namespace tarnvel {
+
+inline constexpr const char* kExtractorStubName = "selfex.dat";
+
+enum class SelfExtractorOutcome {
+  kCancelled,  // the open dialog was cancelled
+  kRefused,    // the archive is of generation 1 or its version line cannot be read
+  kFailed,     // the stub or the archive could not be read, or the output not written
+  kCreated,    // output path + " created." was shown
+};
+
+class SelfExtractor {
+ public:
+  // program_folder carries a trailing "/".
+  SelfExtractor(std::string program_folder, UserDialogs& user, Progress& progress)
+      : program_folder_(std::move(program_folder)), user_(user), progress_(progress) {}
+
+  // "Create Self-Extracting Archive": asks for the archive, then Create().
+  SelfExtractorOutcome CreateSelfExtractingArchive1Click();
+
+  // Builds archive_path with its extension changed to ".exe", replacing a file of that name.
+  SelfExtractorOutcome Create(const std::string& archive_path);
+
+  // The executable last written (or attempted).
+  const std::string& output_path() const { return output_path_; }
+
+ private:
+  std::string program_folder_;
+  UserDialogs& user_;
+  Progress& progress_;
+  std::string output_path_;
+};
+
+}  // namespace tarnvel
