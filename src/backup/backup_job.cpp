@@ -140,7 +140,9 @@ BackupOutcome BackupJob::Run() {
   return outcome;
 }
 
-void BackupJob::AddSubfolders(const std::string& folder) {
+void BackupJob::AddSubfolders(const std::string& folder_name) {
+  // A copy: folder_name may be an element of dir_list_, which grows below.
+  const std::string folder = folder_name;
   for (const auto& entry : ListFolder(folder)) {
     // Hidden folders are left out with everything below them; links to folders are never
     // followed, so a link loop cannot make the run endless.

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <random>
+#include <set>
 
 #include "archive/archive_reader.h"
 #include "archive/bz_streams.h"
@@ -136,6 +137,27 @@ TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams
   EXPECT_TRUE(ListFolder(program.path()).empty());
   EXPECT_TRUE(user.messages.empty());
   EXPECT_EQ(controls.enabled_calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(BackupJobTest, AWideAndDeepTreeIsListedCompletelyParentsFirst) {
+  std::set<std::string> written;
+  for (int i = 0; i < 40; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      written.insert(source.Write("docs/folder-number-" + std::to_string(i) + "/level-two-" +
+                                      std::to_string(j) + "/deeper/file.txt",
+                                  std::to_string(i * 10 + j)));
+    }
+  }
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  EXPECT_EQ(Job().dir_list().size(), 1u + 40 * (1 + 3 * 2));
+  EXPECT_EQ(std::set<std::string>(Job().file_list().begin(), Job().file_list().end()), written);
+  // Every folder comes after its parent.
+  for (size_t i = 1; i < Job().dir_list().size(); ++i) {
+    const std::string& folder = Job().dir_list()[i];
+    const auto parent = std::find(Job().dir_list().begin(), Job().dir_list().end(),
+                                  folder.substr(0, folder.find_last_of('/')));
+    EXPECT_LT(parent - Job().dir_list().begin(), static_cast<std::ptrdiff_t>(i)) << folder;
+  }
 }
 
 TEST_F(BackupJobTest, RefusesWithoutSourcesTargetOrFiles) {
