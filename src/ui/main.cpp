@@ -1,0 +1,35 @@
+// tarnvel: the desktop program.
+
+#include <QApplication>
+#include <QIcon>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/program_folder.h"
+#include "ui/command_line.h"
+#include "ui/program.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("tarnvel");
+  QApplication::setApplicationDisplayName(tarnvel::kApplicationTitle);
+  QApplication::setWindowIcon(QIcon(":/tarnvel/tarnvel.png"));
+  QApplication::setDesktopFileName("tarnvel");
+  // Closing the main window hides it; only the exit commands end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  std::vector<std::string> arguments;
+  for (const QString& argument : QApplication::arguments().mid(1)) {
+    arguments.push_back(argument.toStdString());
+  }
+  const tarnvel::ProgramArguments split = tarnvel::SplitProgramArguments(arguments);
+  const std::string program_folder =
+      split.program_folder
+          ? tarnvel::WithTrailingSlash(tarnvel::AbsolutePath(*split.program_folder))
+          : tarnvel::ExecutableFolder();
+
+  tarnvel::Program program(program_folder, split.words, tarnvel::Environment::Real());
+  program.Start();
+  return QApplication::exec();
+}

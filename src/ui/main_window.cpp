@@ -1,0 +1,652 @@
+#include "ui/main_window.h"
+
+#include <cstdlib>
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "config/profile.h"
+#include "ftp/ftp_browser.h"
+#include "ftp/ftp_upload.h"
+#include "config/source_folders.h"
+#include "core/user_dialogs.h"
+#include "platform/environment.h"
+#include "platform/paths.h"
+#include "ui/browse_box.h"
+#include "ui/drive_space.h"
+#include "ui/folder_tree.h"
+#include "ui/ftp_panel.h"
+#include "ui/log_view.h"
+#include "ui/qt_text.h"
+#include "ui/sched_window.h"
+#include "ui/splash.h"
+#include "ui/status_progress.h"
+#include "ui/status_tip.h"
+#include "ui/command_line.h"
+
+namespace tarnvel {
+
+namespace {
+
+constexpr const char* kMainCaption = "Tarn Vel! Backup v3.0 Free";
+constexpr const char* kTrayTip = "Tarn Vel! Backup";
+constexpr const char* kHelpPage = "tarnvelhlp.htm";
+
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        QStyle::StandardPixmap icon, const QString& hint) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setIcon(parent->style()->standardIcon(icon));
+  button->setIconSize(QSize(28, 28));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setMinimumWidth(84);
+  SetHint(button, hint);
+  return button;
+}
+
+QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  return action;
+}
+
+}  // namespace
+
+void TargetPathLabel::mousePressEvent(QMouseEvent* event) {
+  QLabel::mousePressEvent(event);
+  emit clicked();
+}
+
+void TargetPathLabel::mouseMoveEvent(QMouseEvent* event) {
+  setToolTip(text());
+  QLabel::mouseMoveEvent(event);
+}
+
+void SourceListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->source() != nullptr && event->source() == accepted_drag_source) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void SourceListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->source() != nullptr && event->source() == accepted_drag_source) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void SourceListBox::dropEvent(QDropEvent* event) {
+  if (event->source() == nullptr || event->source() != accepted_drag_source) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  emit folderDropped(QString());
+}
+
+void SourceListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->text() == "U") {
+    emit capitalUPressed();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
+                           Environment& environment, std::vector<std::string> words,
+                           QWidget* parent)
+    : QMainWindow(parent),
+      program_folder_(std::move(program_folder)),
+      user_(user),
+      environment_(environment),
+      store_(program_folder_) {
+  setObjectName("T_StowerForm");
+  setWindowTitle(kMainCaption);
+  setWindowIcon(QIcon(":/tarnvel/tarnvel.png"));
+  BuildControls();
+  BuildMenus();
+  BuildTray();
+
+  progress_ = std::make_unique<StatusProgress>(Panel3, PBar);
+  BackupJob::Hooks hooks;
+  hooks.save_settings = [this] { store_.Save(settings_); };
+  hooks.upload = [this] { UploadArchive(); };
+  job_ = std::make_unique<BackupJob>(settings_, program_folder_, user_, *progress_, *this,
+                                     environment_, hooks);
+  ftp_browser_ = std::make_unique<FtpBrowser>(settings_, user_, [this] { store_.Save(settings_); });
+  ftp_upload_ = std::make_unique<FtpUpload>(settings_, user_, *progress_, *this);
+  start_archive_ = StartArchiveFromArguments(words);
+
+  // FormCreate: the settings, then the target caption and the list.
+  Guarded([this] { store_.Load(settings_); });
+  SetTargetPath(settings_.target_path);
+  RefreshSourceList();
+
+  Timer1.setObjectName("Timer1");
+  Timer1.setInterval(30000);
+  connect(&Timer1, &QTimer::timeout, this, &T_StowerForm::Timer1Timer);
+  Timer1.start();
+
+  // The idle update runs whenever the event loop is about to wait for the next message.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &T_StowerForm::IdleUpdate);
+  }
+}
+
+T_StowerForm::~T_StowerForm() {
+  while (busy_cursor_depth_ > 0) SetBusyCursor(false);
+}
+
+void T_StowerForm::AttachWindows(const Windows& windows) { windows_ = windows; }
+
+void T_StowerForm::BuildControls() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+
+  // Command row.
+  auto* commands = new QFrame(central);
+  commands->setObjectName("ButtonPanel");
+  commands->setFrameShape(QFrame::StyledPanel);
+  AddBtn = MakeButton(commands, "AddBtn", "Add", QStyle::SP_FileDialogNewFolder,
+                      "Add Selected Folder to Archive List");
+  RemoveBtn = MakeButton(commands, "RemoveBtn", "Remove", QStyle::SP_DialogDiscardButton,
+                         "Remove Selected Item from Archive List");
+  ClearAllBtn = MakeButton(commands, "ClearAllBtn", "Clear All", QStyle::SP_DialogResetButton,
+                           "Clear All Archive Settings");
+  BackUpBtn = MakeButton(commands, "BackUpBtn", "Backup Now", QStyle::SP_DialogSaveButton,
+                         "Backup Now");
+  CancelBtn = MakeButton(commands, "CancelBtn", "Cancel", QStyle::SP_BrowserStop,
+                         "Cancel Backup");
+  UpLoadBtn = MakeButton(commands, "UpLoadBtn", "FTP", QStyle::SP_ArrowUp, "Upload to FTP Site");
+  SheduleBtn = MakeButton(commands, "SheduleBtn", "Schedule", QStyle::SP_FileDialogDetailedView,
+                          "Schedule View");
+  LogBtn = MakeButton(commands, "LogBtn", "Maintenance", QStyle::SP_FileDialogContentsView,
+                      "Archive Maintenance");
+  CloseBtn = MakeButton(commands, "CloseBtn", "Close", QStyle::SP_TitleBarMinButton,
+                        "Close and Run in Background");
+  CancelBtn->hide();
+  auto* command_row = new QHBoxLayout(commands);
+  command_row->setContentsMargins(6, 4, 6, 4);
+  command_row->setSpacing(4);
+  for (QToolButton* button : {AddBtn, RemoveBtn, ClearAllBtn}) command_row->addWidget(button);
+  command_row->addSpacing(16);
+  for (QToolButton* button : {BackUpBtn, CancelBtn, UpLoadBtn}) command_row->addWidget(button);
+  command_row->addSpacing(16);
+  for (QToolButton* button : {SheduleBtn, LogBtn}) command_row->addWidget(button);
+  command_row->addStretch(1);
+  command_row->addWidget(CloseBtn);
+
+  // Left panel: the source drive and folder tree, its free space, and the target.
+  LeftPanel = new QWidget(central);
+  LeftPanel->setObjectName("LeftPanel");
+  LeftPanel->setMinimumWidth(160);
+  auto* drive_caption = new QLabel("Source drive", LeftPanel);
+  DriveComboBox1 = new DriveChooser(LeftPanel);
+  DriveComboBox1->setObjectName("DriveComboBox1");
+  SetHint(DriveComboBox1, "Select Source Drive");
+  DLBox = new FolderTree(LeftPanel);
+  DLBox->setObjectName("DLBox");
+  DLBox->setMinimumHeight(50);
+  SetHint(DLBox, "Double Click to Select Folder");
+  Label8 = new QLabel(LeftPanel);
+  Label8->setObjectName("Label8");
+  Label8->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Label8->setWordWrap(true);
+  Label8->setMinimumWidth(20);
+  DriveSizeLab = new QLabel(LeftPanel);
+  DriveSizeLab->setObjectName("DriveSizeLab");
+  ProgressBar1 = new QProgressBar(LeftPanel);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFixedHeight(14);
+  SetHint(ProgressBar1, "Available Drive Space");
+  auto* target_caption = new QLabel("Target folder (click to choose)", LeftPanel);
+  TarPath = new TargetPathLabel(" ", LeftPanel);
+  TarPath->setObjectName("TarPath");
+  TarPath->setCursor(Qt::PointingHandCursor);
+  TarPath->setFrameShape(QFrame::StyledPanel);
+  TarPath->setMouseTracking(true);
+  TarPath->setMinimumWidth(20);
+  TarPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QFont bold = TarPath->font();
+  bold.setBold(true);
+  TarPath->setFont(bold);
+
+  auto* left = new QVBoxLayout(LeftPanel);
+  left->setContentsMargins(0, 0, 6, 0);
+  left->addWidget(drive_caption);
+  left->addWidget(DriveComboBox1);
+  left->addWidget(DLBox, 1);
+  left->addWidget(Label8);
+  left->addSpacing(6);
+  left->addWidget(DriveSizeLab);
+  left->addWidget(ProgressBar1);
+  left->addSpacing(10);
+  left->addWidget(target_caption);
+  left->addWidget(TarPath);
+
+  // Right panel: the source list.
+  auto* right_panel = new QWidget(central);
+  auto* list_caption = new QLabel("Folders to back up", right_panel);
+  LBox = new SourceListBox(right_panel);
+  LBox->setObjectName("LBox");
+  LBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  LBox->setAcceptDrops(true);
+  LBox->setDragDropMode(QAbstractItemView::DropOnly);
+  LBox->accepted_drag_source = DLBox;
+  auto* right = new QVBoxLayout(right_panel);
+  right->setContentsMargins(6, 0, 0, 0);
+  right->addWidget(list_caption);
+  right->addWidget(LBox, 1);
+
+  Splitter1 = new QSplitter(Qt::Horizontal, central);
+  Splitter1->setObjectName("Splitter1");
+  Splitter1->addWidget(LeftPanel);
+  Splitter1->addWidget(right_panel);
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({360, 900});
+
+  // Status panel and progress bar of a run or an upload.
+  auto* status_row = new QHBoxLayout;
+  Panel3 = new QLabel(central);
+  Panel3->setObjectName("Panel3");
+  Panel3->setFrameShape(QFrame::StyledPanel);
+  Panel3->setFrameShadow(QFrame::Sunken);
+  Panel3->setMinimumWidth(320);
+  Panel3->hide();
+  PBar = new QProgressBar(central);
+  PBar->setObjectName("PBar");
+  PBar->setRange(0, 100);
+  PBar->setValue(0);
+  status_row->addWidget(Panel3);
+  status_row->addWidget(PBar, 1);
+
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->addWidget(commands);
+  layout->addWidget(Splitter1, 1);
+  layout->addLayout(status_row);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  setStatusBar(StatusBar1);
+  // A lasting "Run"; a control's hint covers it while the mouse is over the control.
+  auto* run_text = new QLabel("Run", StatusBar1);
+  run_text->setObjectName("StatusText");
+  StatusBar1->addWidget(run_text, 1);
+
+  connect(AddBtn, &QToolButton::clicked, this, [this] { Guarded([this] { AddBtnClick(); }); });
+  connect(RemoveBtn, &QToolButton::clicked, this, &T_StowerForm::RemoveBtnClick);
+  connect(ClearAllBtn, &QToolButton::clicked, this, &T_StowerForm::ClearAllBtnClick);
+  connect(BackUpBtn, &QToolButton::clicked, this, &T_StowerForm::BackUpBtnClick);
+  connect(CancelBtn, &QToolButton::clicked, this, &T_StowerForm::CancelBtnClick);
+  connect(UpLoadBtn, &QToolButton::clicked, this, &T_StowerForm::UpLoadBtnClick);
+  connect(SheduleBtn, &QToolButton::clicked, this, &T_StowerForm::SheduleBtnClick);
+  connect(LogBtn, &QToolButton::clicked, this, &T_StowerForm::LogBtnClick);
+  connect(CloseBtn, &QToolButton::clicked, this, &T_StowerForm::CloseBtnClick);
+  connect(TarPath, &TargetPathLabel::clicked, this, &T_StowerForm::BrowseBtnClick);
+  connect(LBox, &SourceListBox::folderDropped, this,
+          [this](const QString&) { Guarded([this] { AddBtnClick(); }); });
+  connect(LBox, &SourceListBox::capitalUPressed, this, &T_StowerForm::RemoveFocusedEntry);
+  connect(DLBox, &FolderTree::folderOpened, Label8, &QLabel::setText);
+  connect(DriveComboBox1, &DriveChooser::driveChanged, this, [this] { DriveComboBox1Change(); });
+
+  DriveComboBox1->Fill();
+  const QString home = QDir::homePath();
+  DriveComboBox1->ChooseDriveOf(home);
+  DriveComboBox1Change();
+  DLBox->OpenFolder(home);
+}
+
+void T_StowerForm::BuildMenus() {
+  File1 = menuBar()->addMenu("&File");
+  File1->setObjectName("File1");
+  OpenProfile1 = MakeAction(File1, "OpenProfile1", "&Open Profile");
+  SaveProfile1 = MakeAction(File1, "SaveProfile1", "&Save Profile");
+  File1->addSeparator();
+  ExitStower1 = MakeAction(File1, "ExitStower1", "Stop && E&xit Tarn Vel! Backup");
+
+  View1 = menuBar()->addMenu("&View");
+  View1->setObjectName("View1");
+  Schedule1 = MakeAction(View1, "Schedule1", "View/Edit &Schedule");
+  Archive1 = MakeAction(View1, "Archive1", "&Archive Maintenance");
+
+  Options1 = menuBar()->addMenu("&Options");
+  Options1->setObjectName("Options1");
+  SetTargetPath1 = MakeAction(Options1, "SetTargetPath1", "&Set Target Path");
+  SetFTPPath1 = MakeAction(Options1, "SetFTPPath1", "Set &FTP Path");
+  Options1->addSeparator();
+  ThisTime = MakeAction(Options1, "ThisTime", "&This Time Only");
+  ThisTime->setCheckable(true);
+  ThisTime->setChecked(false);
+
+  Help1 = menuBar()->addMenu("&Help");
+  Help1->setObjectName("Help1");
+  HelponStower1 = MakeAction(Help1, "HelponStower1", "Help on Tarn Vel! Backup...");
+  Help1->addSeparator();
+  About1 = MakeAction(Help1, "About1", "About...");
+
+  connect(OpenProfile1, &QAction::triggered, this, &T_StowerForm::OpenProfile1Click);
+  connect(SaveProfile1, &QAction::triggered, this, &T_StowerForm::SaveProfile1Click);
+  connect(ExitStower1, &QAction::triggered, this, &T_StowerForm::ExitStower1Click);
+  connect(Schedule1, &QAction::triggered, this, &T_StowerForm::SheduleBtnClick);
+  connect(Archive1, &QAction::triggered, this, &T_StowerForm::LogBtnClick);
+  connect(SetTargetPath1, &QAction::triggered, this, &T_StowerForm::BrowseBtnClick);
+  connect(SetFTPPath1, &QAction::triggered, this, &T_StowerForm::SetFTPPath1Click);
+  connect(HelponStower1, &QAction::triggered, this, &T_StowerForm::HelponStower1Click);
+  connect(About1, &QAction::triggered, this, &T_StowerForm::About1Click);
+}
+
+void T_StowerForm::BuildTray() {
+  sysmenu = new QMenu(this);
+  sysmenu->setObjectName("sysmenu");
+  LogView1 = MakeAction(sysmenu, "LogView1", "Archive Maintenance");
+  sysmenu->addSeparator();
+  Exit1 = MakeAction(sysmenu, "Exit1", "Close Tarn Vel! Backup");
+  connect(LogView1, &QAction::triggered, this, &T_StowerForm::LogBtnClick);
+  connect(Exit1, &QAction::triggered, this, &T_StowerForm::ExitStower1Click);
+
+  tray_ = new QSystemTrayIcon(QIcon(":/tarnvel/tarnvel.png"), this);
+  tray_->setObjectName("TrayIcon");
+  tray_->setToolTip(kTrayTip);
+  tray_->setContextMenu(sysmenu);
+  connect(tray_, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) TrayIconDoubleClick();
+          });
+  tray_available_ = QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void T_StowerForm::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    user_.Error(error.what());
+  }
+}
+
+void T_StowerForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void T_StowerForm::FormShow() {
+  RefreshFtpControls();
+  if (start_archive_) {
+    open_start_archive_ = true;
+    if (windows_.log_view != nullptr) windows_.log_view->OpenArchive(*start_archive_);
+  }
+}
+
+void T_StowerForm::RefreshFtpControls() {
+  const bool configured = settings_.FtpConfigured();
+  UpLoadBtn->setEnabled(configured);
+  SetFTPPath1->setEnabled(configured);
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(configured);
+}
+
+void T_StowerForm::IdleUpdate() {
+  if (operation_running_) return;
+  if (settings_.FtpConfigured()) UpLoadBtn->setEnabled(!job_->archive_path().empty());
+  RemoveBtn->setEnabled(LBox->currentRow() >= 0);
+  ClearAllBtn->setEnabled(!settings_.source_folders.empty());
+  if (Panel3->isVisible() && !job_->busy()) Panel3->hide();
+}
+
+void T_StowerForm::RefreshSourceList() {
+  const QSignalBlocker quiet(LBox);
+  const int current = LBox->currentRow();
+  LBox->clear();
+  LBox->addItems(ToQt(settings_.source_folders));
+  if (current >= 0 && current < LBox->count()) LBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+}
+
+void T_StowerForm::AddBtnClick() { AddFolder(DLBox->opened_folder()); }
+
+void T_StowerForm::AddFolder(const QString& folder) {
+  AddSourceFolder(settings_.source_folders, FromQt(folder));
+  RefreshSourceList();
+}
+
+void T_StowerForm::RemoveBtnClick() {
+  std::vector<std::string> kept;
+  for (int row = 0; row < LBox->count(); ++row) {
+    if (!LBox->item(row)->isSelected()) kept.push_back(settings_.source_folders[row]);
+  }
+  settings_.source_folders = std::move(kept);
+  RefreshSourceList();
+}
+
+void T_StowerForm::RemoveFocusedEntry() {
+  const int row = LBox->currentRow();
+  if (row < 0 || row >= static_cast<int>(settings_.source_folders.size())) return;
+  settings_.source_folders.erase(settings_.source_folders.begin() + row);
+  RefreshSourceList();
+}
+
+void T_StowerForm::ClearAllBtnClick() {
+  settings_.source_folders.clear();
+  RefreshSourceList();
+  PBar->setValue(0);
+  SetTargetPath("");
+  settings_.ftp_folder.clear();
+  ftp_browser_->Clear();
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
+  job_->ClearArchivePath();
+}
+
+void T_StowerForm::SetTargetPath(const std::string& path) {
+  settings_.target_path = path;
+  TarPath->setText(" " + ToQt(path));
+  TarPath->setToolTip(TarPath->text());
+}
+
+void T_StowerForm::DriveComboBox1Change() {
+  const QString root = DriveComboBox1->drive();
+  if (root.isEmpty()) return;
+  DLBox->SetDrive(root);
+  const DriveBytes bytes = ReadDriveBytes(root);
+  const DriveSpace space = DescribeDriveSpace(bytes.free, bytes.total);
+  DriveSizeLab->setText(ToQt(space.text));
+  SetBarRange(ProgressBar1, space.maximum, space.position);
+}
+
+void T_StowerForm::BackUpBtnClick() {
+  if (operation_running_) return;
+  operation_running_ = true;
+  job_->this_time_only = ThisTime->isChecked();
+  Guarded([this] { job_->Run(); });
+  operation_running_ = false;
+  // A failure inside the run may have left the lock on; the run is over either way.
+  if (!BackUpBtn->isEnabled()) EnableMainControls(true);
+  while (busy_cursor_depth_ > 0) SetBusyCursor(false);
+  CancelBtn->hide();
+}
+
+void T_StowerForm::UpLoadBtnClick() {
+  if (operation_running_) return;
+  operation_running_ = true;
+  UploadArchive();
+  operation_running_ = false;
+}
+
+void T_StowerForm::UploadArchive() {
+  // The folder box and "Set FTP Path" stay out of reach while the transfer runs.
+  SetFTPPath1->setEnabled(false);
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(false);
+  Guarded([this] { ftp_upload_->Run(job_->archive_path()); });
+  SetFTPPath1->setEnabled(true);
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(true);
+  Panel3->hide();
+  CancelBtn->hide();
+  if (!BackUpBtn->isEnabled()) EnableMainControls(true);
+}
+
+void T_StowerForm::SetFTPPath1Click() {
+  if (operation_running_) return;
+  bool reached = false;
+  Guarded([&] { reached = ftp_browser_->Browse(); });
+  if (!reached || windows_.ftp_panel == nullptr) return;
+  windows_.ftp_panel->Refresh();
+  if (!windows_.ftp_panel->isVisible()) windows_.ftp_panel->exec();
+}
+
+void T_StowerForm::CancelBtnClick() {
+  progress_->RequestCancel();
+  CancelBtn->hide();
+  QCoreApplication::processEvents();
+}
+
+void T_StowerForm::SheduleBtnClick() {
+  if (windows_.sched != nullptr) windows_.sched->exec();
+}
+
+void T_StowerForm::LogBtnClick() {
+  if (windows_.log_view == nullptr) return;
+  if (windows_.log_view->isMinimized() || !windows_.log_view->isVisible()) {
+    windows_.log_view->showMaximized();
+  }
+  windows_.log_view->raise();
+  windows_.log_view->activateWindow();
+}
+
+void T_StowerForm::BrowseBtnClick() {
+  if (windows_.browse_box != nullptr) windows_.browse_box->exec();
+}
+
+void T_StowerForm::OpenProfile1Click() {
+  FileQuestion question;
+  question.mode = FileQuestion::Mode::kOpen;
+  question.title = "Open Profile";
+  question.filter = kOpenProfileFilter;
+  question.default_extension = ".bp";
+  const auto chosen = user_.ChooseFile(question);
+  if (!chosen) return;
+  Guarded([&] { OpenProfile(settings_, *chosen); });
+  SetTargetPath(settings_.target_path);
+  RefreshSourceList();
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
+}
+
+void T_StowerForm::SaveProfile1Click() {
+  FileQuestion question;
+  question.mode = FileQuestion::Mode::kSave;
+  question.title = "Save Profile";
+  question.filter = kSaveProfileFilter;
+  question.default_extension = kProfileExtension;
+  const auto chosen = user_.ChooseFile(question);
+  if (!chosen) return;
+  std::string path = *chosen;
+  if (ExtensionPart(path).empty()) path += kProfileExtension;
+  Guarded([&] { SaveProfile(settings_, path); });
+}
+
+void T_StowerForm::HelponStower1Click() { user_.OpenWithShell(program_folder_ + kHelpPage); }
+
+void T_StowerForm::About1Click() {
+  if (windows_.splash != nullptr) windows_.splash->exec();
+}
+
+void T_StowerForm::CloseBtnClick() {
+  if (tray_available_) {
+    hide();
+    tray_->show();
+  } else {
+    showMinimized();
+  }
+}
+
+void T_StowerForm::TrayIconDoubleClick() {
+  if (isMinimized()) {
+    showMaximized();
+  } else {
+    show();
+  }
+  raise();
+  activateWindow();
+  tray_->hide();
+}
+
+void T_StowerForm::closeEvent(QCloseEvent* event) {
+  if (exiting_) {
+    event->accept();
+    return;
+  }
+  // Closing never ends the program: the window goes to the background.
+  event->ignore();
+  CloseBtnClick();
+}
+
+void T_StowerForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The folder tree never grows past the window's height less 350 pixels.
+  DLBox->setMaximumHeight(std::max(50, height() - 350));
+}
+
+void T_StowerForm::ExitStower1Click() { ExitProgram(); }
+
+void T_StowerForm::ExitProgram() {
+  tray_->hide();
+  exiting_ = true;
+  if (on_exit) {
+    on_exit();
+    return;
+  }
+  if (operation_running_) {
+    // A run or an upload is abandoned with the program: its handler is still on the stack,
+    // so the process ends here rather than returning into it.
+    std::quick_exit(0);
+  }
+  QCoreApplication::exit(0);
+}
+
+void T_StowerForm::EnableMainControls(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{BackUpBtn, AddBtn, RemoveBtn,
+                                                          ClearAllBtn, LogBtn, SheduleBtn}) {
+    control->setEnabled(enabled);
+  }
+  Options1->menuAction()->setEnabled(enabled);
+}
+
+void T_StowerForm::ShowCancelButton(bool shown) { CancelBtn->setVisible(shown); }
+
+void T_StowerForm::EnableUploadButton(bool enabled) { UpLoadBtn->setEnabled(enabled); }
+
+void T_StowerForm::SetBusyCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busy_cursor_depth_;
+  } else if (busy_cursor_depth_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busy_cursor_depth_;
+  }
+}
+
+}  // namespace tarnvel

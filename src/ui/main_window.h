@@ -1,0 +1,238 @@
+#pragma once
+// T_StowerForm, the main window: the program's controller. It holds the settings (loaded when
+// it is created), mirrors the source list and target, shows drive space, and forwards every
+// command to the core: the backup run (BackupJob), profiles, the schedule editor, the FTP
+// upload and folder choice, the Archive Maintenance window, help and about. Closing it hides
+// it to the notification area; only the two exit commands end the program.
+//
+// Errors that no operation handles are shown as a message with the error's text (the general
+// error display), and the window goes on.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "backup/backup_controls.h"
+#include "backup/backup_job.h"
+#include "config/settings.h"
+#include "config/settings_store.h"
+
+class QAction;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QSystemTrayIcon;
+class QToolButton;
+
+namespace tarnvel {
+
+class DriveChooser;
+class Environment;
+class FtpBrowser;
+class FtpUpload;
+class FolderTree;
+class StatusProgress;
+class TBrowseBox;
+class TErrorForm;
+class TFTP_Panel;
+class TLogView;
+class TNoSpace;
+class TSched;
+class Tsplash;
+class UserDialogs;
+
+// The target path label: a hand cursor, a click chooses the target, and its hover hint is
+// its own caption so a long path can be read in full.
+class TargetPathLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked();
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// The source list: takes drops from the folder tree only, and deletes the focused entry on a
+// capital U.
+class SourceListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit SourceListBox(QWidget* parent = nullptr) : QListWidget(parent) {}
+  QWidget* accepted_drag_source = nullptr;
+ signals:
+  void folderDropped(const QString& folder);
+  void capitalUPressed();
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+class T_StowerForm : public QMainWindow, public BackupControls {
+  Q_OBJECT
+ public:
+  // The windows it opens; they are created after it, in the start order.
+  struct Windows {
+    Tsplash* splash = nullptr;
+    TNoSpace* no_space = nullptr;
+    TErrorForm* error_form = nullptr;
+    TSched* sched = nullptr;
+    TFTP_Panel* ftp_panel = nullptr;
+    TBrowseBox* browse_box = nullptr;
+    TLogView* log_view = nullptr;
+  };
+
+  // FormCreate: loads the settings from program_folder. words: the command line without the
+  // program name and without --program-folder.
+  T_StowerForm(std::string program_folder, UserDialogs& user, Environment& environment,
+               std::vector<std::string> words, QWidget* parent = nullptr);
+  ~T_StowerForm() override;
+
+  void AttachWindows(const Windows& windows);
+  const Windows& windows() const { return windows_; }
+
+  // State owned by the main window.
+  Settings& settings() { return settings_; }
+  const SettingsStore& store() const { return store_; }
+  BackupJob& job() { return *job_; }
+  FtpBrowser& ftp_browser() { return *ftp_browser_; }
+  FtpUpload& ftp_upload() { return *ftp_upload_; }
+  StatusProgress& progress() { return *progress_; }
+  UserDialogs& user() { return user_; }
+  const std::string& program_folder() const { return program_folder_; }
+  const std::optional<std::string>& start_archive() const { return start_archive_; }
+  bool open_start_archive() const { return open_start_archive_; }
+  bool operation_running() const { return operation_running_; }
+
+  // Handlers.
+  void FormShow();
+  void RefreshFtpControls();
+  void IdleUpdate();
+  void AddBtnClick();
+  void AddFolder(const QString& folder);  // the drop
+  void RemoveBtnClick();
+  void RemoveFocusedEntry();  // capital U
+  void ClearAllBtnClick();
+  void BackUpBtnClick();
+  void CancelBtnClick();
+  void UpLoadBtnClick();
+  void SheduleBtnClick();
+  void LogBtnClick();
+  void CloseBtnClick();
+  void BrowseBtnClick();
+  void SetFTPPath1Click();
+  void OpenProfile1Click();
+  void SaveProfile1Click();
+  void HelponStower1Click();
+  void About1Click();
+  void ExitStower1Click();
+  void DriveComboBox1Change();
+  void Timer1Timer();
+  // Notification area: a double click brings the window back.
+  void TrayIconDoubleClick();
+
+  // Setting the target also sets the TarPath caption (one blank, then the path).
+  void SetTargetPath(const std::string& path);
+  // Shows SourceFolders in LBox.
+  void RefreshSourceList();
+  // Runs a handler; anything it throws is shown as a message with the error's text.
+  void Guarded(const std::function<void()>& handler);
+
+  // Where the desktop has no notification area, closing minimises instead (tests choose).
+  void set_tray_available(bool available) { tray_available_ = available; }
+  bool tray_available() const { return tray_available_; }
+  QSystemTrayIcon* tray_icon() const { return tray_; }
+  // Instead of ending the process, exit calls this (tests).
+  std::function<void()> on_exit;
+
+  // BackupControls.
+  void EnableMainControls(bool enabled) override;
+  void ShowCancelButton(bool shown) override;
+  void EnableUploadButton(bool enabled) override;
+  void SetBusyCursor(bool busy) override;
+
+  // Controls, by their designer names.
+  SourceListBox* LBox;
+  FolderTree* DLBox;
+  QLabel* Label8;
+  DriveChooser* DriveComboBox1;
+  QLabel* DriveSizeLab;
+  QProgressBar* ProgressBar1;
+  TargetPathLabel* TarPath;
+  QToolButton* AddBtn;
+  QToolButton* RemoveBtn;
+  QToolButton* ClearAllBtn;
+  QToolButton* BackUpBtn;
+  QToolButton* CancelBtn;
+  QToolButton* UpLoadBtn;
+  QToolButton* SheduleBtn;
+  QToolButton* LogBtn;
+  QToolButton* CloseBtn;
+  QLabel* Panel3;
+  QProgressBar* PBar;
+  QStatusBar* StatusBar1;
+  QWidget* LeftPanel;
+  QSplitter* Splitter1;
+
+  QMenu* File1;
+  QAction* OpenProfile1;
+  QAction* SaveProfile1;
+  QAction* ExitStower1;
+  QMenu* View1;
+  QAction* Schedule1;
+  QAction* Archive1;
+  QMenu* Options1;
+  QAction* SetTargetPath1;
+  QAction* SetFTPPath1;
+  QAction* ThisTime;
+  QMenu* Help1;
+  QAction* HelponStower1;
+  QAction* About1;
+  QMenu* sysmenu;
+  QAction* LogView1;
+  QAction* Exit1;
+  QTimer Timer1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void BuildTray();
+  void ExitProgram();
+  void UploadArchive();
+
+  std::string program_folder_;
+  UserDialogs& user_;
+  Environment& environment_;
+  Settings settings_;
+  SettingsStore store_;
+  std::unique_ptr<StatusProgress> progress_;
+  std::unique_ptr<BackupJob> job_;
+  std::unique_ptr<FtpBrowser> ftp_browser_;
+  std::unique_ptr<FtpUpload> ftp_upload_;
+  Windows windows_;
+  std::optional<std::string> start_archive_;
+  bool open_start_archive_ = false;
+  bool operation_running_ = false;
+  bool tray_available_ = false;
+  bool exiting_ = false;
+  int busy_cursor_depth_ = 0;
+  QSystemTrayIcon* tray_ = nullptr;
+};
+
+}  // namespace tarnvel
