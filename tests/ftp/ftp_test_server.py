@@ -50,6 +50,8 @@ def main():
     authorizer.add_user(options.user, options.password, options.root, perm="elradfmwMT")
     LoggingHandler.authorizer = authorizer
     LoggingHandler.banner = "Tarn Vel test server ready."
+    # A rejected login is answered at once rather than after the usual pause.
+    LoggingHandler.auth_failed_timeout = 0
 
     server = FTPServer(("127.0.0.1", 0), LoggingHandler)
     print(server.address[1], flush=True)

@@ -1,0 +1,52 @@
+#pragma once
+// The main window as the FTP tests see it: a Progress that records every status text and
+// position and lets a test act at a chosen moment of a transfer (press Cancel, kill or freeze
+// the server), and BackupControls that record every call in order.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/backup_controls.h"
+#include "core/progress.h"
+
+namespace tarnvel::testing {
+
+class RecordingProgress : public Progress {
+ public:
+  void SetMaximum(int64_t maximum) override { maximums.push_back(maximum); }
+  void SetPosition(int64_t position) override { positions.push_back(position); }
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void ProcessPendingMessages() override {
+    ++pending_calls;
+    if (on_pending) on_pending(*this);
+  }
+
+  int64_t position() const { return positions.empty() ? 0 : positions.back(); }
+
+  std::vector<int64_t> maximums;
+  std::vector<int64_t> positions;
+  std::vector<std::string> statuses;
+  int pending_calls = 0;
+  // Runs whenever the operation lets pending messages run, as a window's events would.
+  std::function<void(RecordingProgress&)> on_pending;
+};
+
+class RecordingControls : public BackupControls {
+ public:
+  void EnableMainControls(bool enabled) override { Record("EnableMainControls", enabled); }
+  void ShowCancelButton(bool shown) override { Record("ShowCancelButton", shown); }
+  void EnableFtpFolderControls(bool enabled) override {
+    Record("EnableFtpFolderControls", enabled);
+  }
+
+  std::vector<std::string> calls;
+
+ private:
+  void Record(const std::string& name, bool flag) {
+    calls.push_back(name + (flag ? "(true)" : "(false)"));
+  }
+};
+
+}  // namespace tarnvel::testing
