@@ -20,7 +20,12 @@ void SaveProfile(const Settings& settings, const std::string& path) {
 
 void OpenProfile(Settings& settings, const std::string& path) {
   settings.source_folders.clear();
+  ApplyProfile(settings, path);
+}
+
+void ApplyProfile(Settings& settings, const std::string& path) {
   const auto lines = SplitCatalogueLines(ReadSmallFile(path));
+  settings.source_folders.clear();
   if (!lines.empty()) settings.target_path = lines[0];
   if (lines.size() < 2) {
     throw std::runtime_error("Profile file \"" + path + "\" holds fewer than two lines.");

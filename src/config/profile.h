@@ -26,4 +26,9 @@ void SaveProfile(const Settings& settings, const std::string& path);
 // one-line file fails with the target already set.
 void OpenProfile(Settings& settings, const std::string& path);
 
+// The scheduled run's reading of a day's profile: the file is read before anything changes,
+// then the same steps as OpenProfile follow. An unreadable file fails with settings untouched;
+// a one-line file fails with the sources emptied and the target set.
+void ApplyProfile(Settings& settings, const std::string& path);
+
 }  // namespace tarnvel

@@ -1,0 +1,30 @@
+#include "config/backup_runner.h"
+
+namespace tarnvel {
+
+BackupRunner::BackupRunner(BackupJob& job, std::function<bool()> upload_going)
+    : job_(job), upload_going_(std::move(upload_going)) {}
+
+BackupOutcome BackupRunner::Run() {
+  struct Going {
+    explicit Going(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Going() { flag_ = false; }
+    bool& flag_;
+  } going(running_);
+  return job_.Run();
+}
+
+bool BackupRunner::going() const {
+  return running_ || job_.busy() || (upload_going_ && upload_going_());
+}
+
+ScheduleTrigger::Hooks BackupRunner::TriggerHooks(std::function<void()> bring_window_back) {
+  ScheduleTrigger::Hooks hooks;
+  hooks.bring_window_back = std::move(bring_window_back);
+  hooks.run_or_upload_going = [this] { return going(); };
+  hooks.set_upload_after_backup = [this](bool upload) { job_.upload_after_backup = upload; };
+  hooks.start_backup = [this] { Run(); };
+  return hooks;
+}
+
+}  // namespace tarnvel
