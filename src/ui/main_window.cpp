@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include "config/profile.h"
+#include "config/schedule_editor.h"
+#include "config/schedule_trigger.h"
 #include "ftp/ftp_browser.h"
 #include "ftp/ftp_upload.h"
 #include "config/source_folders.h"
@@ -145,8 +147,23 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
   SetTargetPath(settings_.target_path);
   RefreshSourceList();
 
+  // The schedule editor takes its working copy of the days from the loaded settings.
+  ScheduleEditor::Hooks editor_hooks;
+  editor_hooks.save_settings = [this] { store_.Save(settings_); };
+  editor_hooks.form_show = [this] { FormShow(); };
+  schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
+  ScheduleTrigger::Hooks trigger_hooks;
+  trigger_hooks.bring_window_back = [this] { TrayIconDoubleClick(); };
+  trigger_hooks.run_or_upload_going = [this] { return operation_running_; };
+  trigger_hooks.set_upload_after_backup = [this](bool upload) {
+    job_->upload_after_backup = upload;
+  };
+  trigger_hooks.start_backup = [this] { BackUpBtnClick(); };
+  schedule_trigger_ =
+      std::make_unique<ScheduleTrigger>(settings_, user_, environment_, trigger_hooks);
+
   Timer1.setObjectName("Timer1");
-  Timer1.setInterval(30000);
+  Timer1.setInterval(kScheduleTickMilliseconds);
   connect(&Timer1, &QTimer::timeout, this, &T_StowerForm::Timer1Timer);
   Timer1.start();
 
@@ -518,6 +535,10 @@ void T_StowerForm::SetFTPPath1Click() {
   if (!windows_.ftp_panel->isVisible()) windows_.ftp_panel->exec();
 }
 
+void T_StowerForm::Timer1Timer() {
+  Guarded([this] { schedule_trigger_->Tick(); });
+}
+
 void T_StowerForm::CancelBtnClick() {
   progress_->RequestCancel();
   CancelBtn->hide();
@@ -552,6 +573,21 @@ void T_StowerForm::OpenProfile1Click() {
   Guarded([&] { OpenProfile(settings_, *chosen); });
   SetTargetPath(settings_.target_path);
   RefreshSourceList();
+
+  // The schedule editor takes its working copy of the days from the loaded settings.
+  ScheduleEditor::Hooks editor_hooks;
+  editor_hooks.save_settings = [this] { store_.Save(settings_); };
+  editor_hooks.form_show = [this] { FormShow(); };
+  schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
+  ScheduleTrigger::Hooks trigger_hooks;
+  trigger_hooks.bring_window_back = [this] { TrayIconDoubleClick(); };
+  trigger_hooks.run_or_upload_going = [this] { return operation_running_; };
+  trigger_hooks.set_upload_after_backup = [this](bool upload) {
+    job_->upload_after_backup = upload;
+  };
+  trigger_hooks.start_backup = [this] { BackUpBtnClick(); };
+  schedule_trigger_ =
+      std::make_unique<ScheduleTrigger>(settings_, user_, environment_, trigger_hooks);
   if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
 }
 

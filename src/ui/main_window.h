@@ -38,6 +38,8 @@ class DriveChooser;
 class Environment;
 class FtpBrowser;
 class FtpUpload;
+class ScheduleEditor;
+class ScheduleTrigger;
 class FolderTree;
 class StatusProgress;
 class TBrowseBox;
@@ -108,6 +110,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   BackupJob& job() { return *job_; }
   FtpBrowser& ftp_browser() { return *ftp_browser_; }
   FtpUpload& ftp_upload() { return *ftp_upload_; }
+  ScheduleEditor& schedule_editor() { return *schedule_editor_; }
+  ScheduleTrigger& schedule_trigger() { return *schedule_trigger_; }
   StatusProgress& progress() { return *progress_; }
   UserDialogs& user() { return user_; }
   const std::string& program_folder() const { return program_folder_; }
@@ -225,6 +229,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   std::unique_ptr<BackupJob> job_;
   std::unique_ptr<FtpBrowser> ftp_browser_;
   std::unique_ptr<FtpUpload> ftp_upload_;
+  std::unique_ptr<ScheduleEditor> schedule_editor_;
+  std::unique_ptr<ScheduleTrigger> schedule_trigger_;
   Windows windows_;
   std::optional<std::string> start_archive_;
   bool open_start_archive_ = false;

@@ -6,14 +6,13 @@
 // and applies it to the settings.
 
 #include <array>
-#include <functional>
 
 #include <QDialog>
+#include <QLineEdit>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace tarnvel {
@@ -21,17 +20,28 @@ namespace tarnvel {
 class ScheduleEditor;
 class UserDialogs;
 
-// A profile field: a double click (or a click) asks for the profile file.
-class ProfileField;
+// A profile field: a click or a double click asks for the profile file. Its hint reads
+// "Double click select profile" until its text first changes, then the path (or "Double click
+// to select profile" when empty).
+class ProfileField : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit ProfileField(QWidget* parent = nullptr);
+ signals:
+  void clicked();
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
 
 class TSched : public QDialog {
   Q_OBJECT
  public:
-  // main_form_show: the main window's FormShow, run by Apply.
-  TSched(ScheduleEditor& editor, UserDialogs& user, std::function<void()> main_form_show,
-         QWidget* parent = nullptr);
+  TSched(ScheduleEditor& editor, UserDialogs& user, QWidget* parent = nullptr);
 
   void FormShow();
+  // The controls to the model and back.
+  void StoreRows();
+  void ShowRows();
   void CBClick(int row);
   void EditClick(int row);
   void ApplyBtnClick();
@@ -57,7 +67,6 @@ class TSched : public QDialog {
  private:
   ScheduleEditor& editor_;
   UserDialogs& user_;
-  std::function<void()> main_form_show_;
 };
 
 }  // namespace tarnvel
