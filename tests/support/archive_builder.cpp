@@ -18,6 +18,39 @@ std::string CompressedBytes(const std::string& bytes) {
   return out.bytes();
 }
 
+std::string CompressedZerosThen(int64_t size, const std::string& tail) {
+  MemoryStream out;
+  TBZCompressionStream compressor(BZBlockSize::k9, out);
+  const std::string zeros(1 << 20, '\0');
+  for (int64_t done = 0; done < size;) {
+    const int64_t piece = std::min<int64_t>(size - done, static_cast<int64_t>(zeros.size()));
+    compressor.WriteBuffer(zeros.data(), static_cast<int32_t>(piece));
+    done += piece;
+  }
+  compressor.WriteBuffer(tail.data(), static_cast<int32_t>(tail.size()));
+  compressor.Finish();
+  return out.bytes();
+}
+
+std::string WritePreparedArchive(const std::string& path,
+                                 const std::vector<PreparedEntry>& entries) {
+  std::vector<std::string> lines = {kProductLine, kVersion3Line, kCompanyLine};
+  for (const auto& entry : entries) {
+    lines.push_back(entry.path);
+    lines.push_back(std::to_string(entry.attributes));
+    lines.push_back(std::to_string(entry.modified));
+    lines.push_back(std::to_string(entry.size));
+    lines.push_back(std::to_string(entry.stream.size()));
+  }
+  ArchiveWriter writer(path, JoinCatalogueLines(lines));
+  for (const auto& entry : entries) {
+    MemoryStream source(entry.stream);
+    writer.AppendData(source, static_cast<int64_t>(entry.stream.size()));
+  }
+  writer.Finish();
+  return path;
+}
+
 std::string WriteTestArchive(const std::string& path, const std::vector<ArchivedFile>& files,
                              Generation generation, std::optional<int32_t> pin) {
   std::vector<std::string> lines;

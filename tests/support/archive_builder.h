@@ -23,6 +23,22 @@ std::string WriteTestArchive(const std::string& path, const std::vector<Archived
                              Generation generation = Generation::k3,
                              std::optional<int32_t> pin = std::nullopt);
 
+// A file whose stream is made already (large generated files).
+struct PreparedEntry {
+  std::string path;
+  int64_t size = 0;
+  std::string stream;
+  int32_t attributes = 32;
+  int32_t modified = 913198026;
+};
+
+// Writes a generation-3 archive of prepared streams and returns its path.
+std::string WritePreparedArchive(const std::string& path, const std::vector<PreparedEntry>& entries);
+
+// The bzip2 stream of `size` zero bytes followed by tail, made piece by piece so the content
+// is never held whole.
+std::string CompressedZerosThen(int64_t size, const std::string& tail);
+
 // One complete bzip2 stream of bytes.
 std::string CompressedBytes(const std::string& bytes);
 

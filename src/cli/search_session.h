@@ -1,0 +1,53 @@
+#pragma once
+// What the search commands share: the archive opened as the Archive Maintenance window opens
+// it, with "--pin N" answering the PIN question of a protected archive (without it the PIN is
+// asked on the terminal, or taken as Cancel when there is none), and the ids of rows printed
+// one per line on stdout.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "maintenance/archive_maintenance.h"
+
+namespace tarnvel::cli {
+
+// Answers the PIN question with a given PIN; everything else goes to the terminal user.
+class PinAnsweringUser : public UserDialogs {
+ public:
+  PinAnsweringUser(UserDialogs& inner, std::optional<int32_t> pin) : inner_(inner), pin_(pin) {}
+  void Show(MessageKind kind, const std::string& text) override { inner_.Show(kind, text); }
+  bool Ask(const std::string& question) override { return inner_.Ask(question); }
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                     bool masked) override;
+  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
+    return inner_.ChooseFile(question);
+  }
+  void ShowErrorLog(const std::vector<std::string>& lines) override { inner_.ShowErrorLog(lines); }
+  void OpenWithShell(const std::string& path) override { inner_.OpenWithShell(path); }
+
+ private:
+  UserDialogs& inner_;
+  std::optional<int32_t> pin_;
+};
+
+class SearchSession {
+ public:
+  // Takes "--pin N" from arguments.
+  SearchSession(Context& context, Arguments& arguments);
+  // Opens the archive; false when it could not be opened (the message is shown).
+  bool Open(const std::string& archive);
+
+  ArchiveMaintenance& window() { return window_; }
+  UserDialogs& user() { return user_; }
+
+ private:
+  PinAnsweringUser user_;
+  ArchiveMaintenance window_;
+};
+
+void PrintIds(const std::vector<int32_t>& entries);
+
+}  // namespace tarnvel::cli

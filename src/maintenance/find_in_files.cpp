@@ -1,0 +1,129 @@
+#include "maintenance/find_in_files.h"
+
+#include <algorithm>
+
+#include "archive/bz_errors.h"
+#include "archive/bz_streams.h"
+#include "archive/entry_stream.h"
+#include "maintenance/cell_text.h"
+#include "maintenance/content_matcher.h"
+#include "maintenance/find_in_rows.h"
+#include "platform/file_error.h"
+#include "platform/file_stream.h"
+
+namespace tarnvel {
+
+namespace {
+constexpr int32_t kSearchPiece = 1 << 18;
+}  // namespace
+
+void FindInFiles::Open() {
+  label3_.clear();
+  label4_.clear();
+  label5_.clear();
+}
+
+void FindInFiles::CloseBtnClick() {
+  searching_ = false;
+  progress_.RequestCancel();
+  progress_.ProcessPendingMessages();
+}
+
+FindInFilesResult FindInFiles::SearchBtnClick(const std::string& SearchStr,
+                                              const std::string& FileFilter) {
+  FindInFilesResult result;
+  if (SearchStr.empty() || window_.catalogue().ArchiveVersion < 2) return result;
+  result.searched = true;
+  searching_ = true;
+  progress_.ClearCancel();
+  window_.SelectNone1Click();
+  CatalogueView& view = window_.view();
+  if (FileFilter.empty()) {
+    window_.SelectAll1Click();
+  } else {
+    int32_t unused_position = 0;
+    FindInRows(FileFilter, view, true, &unused_position);
+  }
+  label4_ = "Searching in file...";
+  label5_ = " of " + std::to_string(view.SelectedCount()) + " files.";
+
+  SearchInFiles(SearchStr, result);
+
+  window_.SelectNone1Click();
+  label4_ = "Found in " + std::to_string(result.found_entries.size()) + " files.";
+  label3_.clear();
+  label5_.clear();
+  window_.SelectEntries(result.found_entries);
+  window_.ListView1Click();
+  searching_ = false;
+  return result;
+}
+
+void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& result) {
+  const LoadedCatalogue& catalogue = window_.catalogue();
+  CatalogueView& view = window_.view();
+  progress_.SetMaximum(catalogue.EntryCount() - 1);
+  progress_.SetPosition(0);
+  progress_.ProcessPendingMessages();
+  // Archive order: the archive is read forward, each row's own stream found by its Id.
+  view.SetSort(kColumnId, true);
+  view.Resort();
+
+  try {
+    FileStream archive(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
+    progress_.SetStatus("Working - Please Wait");
+    ContentMatcher matcher(text);
+    int32_t counter = 0;
+    for (int32_t row = 0; row < view.RowCount(); ++row) {
+      if (progress_.CancelRequested() || !searching_) {
+        result.cancelled = true;
+        break;
+      }
+      const int32_t entry = view.EntryAt(row);
+      if (view.IsSelected(row) &&
+          (catalogue.sizes[static_cast<size_t>(entry)] <= kLargeSearchFile ||
+           user_.Ask("This file is larger than 0.5 GB, it may take some time to process. Do "
+                     "you want to process it?"))) {
+        try {
+          if (EntryHolds(archive, entry, matcher)) result.found_entries.push_back(entry);
+        } catch (const EBZip2Error& error) {
+          user_.Error("Cannot search " + DisplayText(catalogue.ListBox1[static_cast<size_t>(entry)]) +
+                      ": its compressed data is damaged (" + error.what() + ").");
+        }
+        progress_.ProcessPendingMessages();
+      }
+      ++counter;
+      if (counter % 20 == 0) progress_.ProcessPendingMessages();
+      progress_.SetPosition(counter);
+      label3_ = std::to_string(counter);
+      progress_.ProcessPendingMessages();
+    }
+  } catch (const FileError& error) {
+    // The archive cannot be read: the pass ends here with what it found so far.
+    user_.Error(error.what());
+    progress_.SetStatus("");
+    progress_.SetPosition(0);
+    return;
+  }
+  user_.Inform("Search Complete");
+  result.completed = true;
+  progress_.SetStatus("");
+  progress_.SetPosition(0);
+}
+
+bool FindInFiles::EntryHolds(FileStream& archive, int32_t entry, ContentMatcher& matcher) {
+  const LoadedCatalogue& catalogue = window_.catalogue();
+  const size_t index = static_cast<size_t>(entry);
+  EntryStream stream(archive, catalogue.stream_offsets[index], catalogue.compressed_sizes[index]);
+  TBZDecompressionStream content(stream);
+  std::vector<char> piece(kSearchPiece);
+  matcher.Reset();
+  for (;;) {
+    const int32_t got = content.Read(piece.data(), kSearchPiece);
+    if (got == 0) return false;
+    if (matcher.Feed(piece.data(), static_cast<size_t>(got))) return true;
+    if (got < kSearchPiece) return false;
+  }
+}
+
+}  // namespace tarnvel
