@@ -1,0 +1,36 @@
+#include "cli/archive_command_user.h"
+
+#include "maintenance/archive_maintenance.h"
+
+namespace tarnvel::cli {
+
+namespace {
+std::optional<int32_t> TakePin(Arguments& arguments) {
+  const auto text = arguments.TakeOption("--pin");
+  if (!text) return std::nullopt;
+  return ParseInteger(*text, "--pin");
+}
+}  // namespace
+
+ArchiveCommandUser::ArchiveCommandUser(UserDialogs& terminal, Arguments& arguments)
+    : PinAnsweringUser(terminal, TakePin(arguments)) {}
+
+std::optional<std::string> ArchiveCommandUser::ChooseFile(const FileQuestion& question) {
+  if (question.mode == FileQuestion::Mode::kSave && save_as) return save_as;
+  return PinAnsweringUser::ChooseFile(question);
+}
+
+std::vector<int32_t> ParseIds(const std::vector<std::string>& words) {
+  std::vector<int32_t> ids;
+  for (const auto& word : words) ids.push_back(ParseInteger(word, "an entry id"));
+  return ids;
+}
+
+void SelectIds(ArchiveMaintenance& window, const std::vector<int32_t>& ids) {
+  const auto missing = window.SelectEntries(ids);
+  if (!missing.empty()) {
+    throw UsageError("the archive has no entry with id " + std::to_string(missing.front()));
+  }
+}
+
+}  // namespace tarnvel::cli

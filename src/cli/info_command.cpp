@@ -1,0 +1,29 @@
+// tarnvel-cli info ARCHIVE: the window caption and status panels 0 and 1 after opening.
+
+#include <iostream>
+
+#include "cli/archive_command_user.h"
+#include "maintenance/archive_maintenance.h"
+#include "platform/file_system.h"
+
+namespace tarnvel::cli {
+
+namespace {
+
+int Info(Context& context, Arguments& arguments) {
+  ArchiveCommandUser user(context.user, arguments);
+  const auto words = arguments.Positional(1);
+  ArchiveMaintenance window(user, context.progress);
+  if (!window.OpenArchive(AbsolutePath(words[0]))) return kExitFailures;
+  std::cout << window.caption() << '\n'
+            << window.status_panel(0) << '\n'
+            << window.status_panel(1) << std::endl;
+  return kExitDone;
+}
+
+const RegisterCommand kInfo({"info", "ARCHIVE [--pin N]",
+                             "the window caption and status panels 0 and 1 after opening", Info});
+
+}  // namespace
+
+}  // namespace tarnvel::cli

@@ -1,0 +1,41 @@
+// tarnvel-cli restore ARCHIVE [--to DIR] [ID...]: restores the ids (all when none) to their
+// original place, or below DIR with the root stripped. Prints each file written.
+
+#include <iostream>
+
+#include "cli/archive_command_user.h"
+#include "maintenance/archive_maintenance.h"
+#include "platform/file_system.h"
+
+namespace tarnvel::cli {
+
+namespace {
+
+int Restore(Context& context, Arguments& arguments) {
+  ArchiveCommandUser user(context.user, arguments);
+  const auto to = arguments.TakeOption("--to");
+  const auto words = arguments.Positional();
+  if (words.empty()) throw UsageError("ARCHIVE is missing");
+  const auto ids = ParseIds(std::vector<std::string>(words.begin() + 1, words.end()));
+  ArchiveMaintenance window(user, context.progress);
+  if (!window.OpenArchive(AbsolutePath(words[0]))) return kExitFailures;
+  if (ids.empty()) {
+    window.SelectAll1Click();
+  } else {
+    SelectIds(window, ids);
+  }
+  const std::string folder = to ? AbsolutePath(*to) : std::string();
+  const RestoreResult result = window.Restore1Click(
+      [&](const std::string&) { return std::optional<std::string>(folder); });
+  for (const auto& path : result.restored) std::cout << path << '\n';
+  std::cout << std::flush;
+  return result.ran && result.failed.empty() ? kExitDone : kExitFailures;
+}
+
+const RegisterCommand kRestore({"restore", "ARCHIVE [--to DIR] [--pin N] [ID...]",
+                                "restore the ids (all when none) to the original place or below DIR",
+                                Restore});
+
+}  // namespace
+
+}  // namespace tarnvel::cli

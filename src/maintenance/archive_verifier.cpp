@@ -1,0 +1,36 @@
+#include "maintenance/archive_verifier.h"
+
+#include "maintenance/cell_text.h"
+#include "maintenance/entry_file_writer.h"
+#include "maintenance/entry_reader.h"
+
+namespace tarnvel {
+
+std::vector<VerifyProblem> ArchiveVerifier::Run() {
+  std::vector<VerifyProblem> problems;
+  EntryReader reader(catalogue_);
+  const int32_t count = catalogue_.EntryCount();
+  progress_.SetMaximum(count - 1);
+  for (int32_t entry = 0; entry < count; ++entry) {
+    try {
+      reader.Check(entry);
+    } catch (const EntryWriteError& error) {
+      problems.push_back({entry, "Entry " + std::to_string(entry) + ", " +
+                                     DisplayText(catalogue_.ListBox1[static_cast<size_t>(entry)]) +
+                                     ": " + error.what()});
+    }
+    progress_.SetPosition(entry);
+    progress_.ProcessPendingMessages();
+  }
+  // In generation 1 the one stream must end with the last entry (unless it already failed).
+  if (problems.empty()) {
+    try {
+      reader.CheckEnd();
+    } catch (const EntryWriteError& error) {
+      problems.push_back({-1, "The archive " + catalogue_.ArchivePath + ": " + error.what()});
+    }
+  }
+  return problems;
+}
+
+}  // namespace tarnvel

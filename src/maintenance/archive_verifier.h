@@ -1,0 +1,33 @@
+#pragma once
+// Verify: expands every entry of the loaded archive and checks that its data is a sound
+// bzip2 stream of exactly the size the catalogue gives, like an archiver's test command.
+// Nothing is written. Each entry that fails is returned with the reason; an archive file that
+// cannot be opened raises FileError.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "maintenance/loaded_catalogue.h"
+
+namespace tarnvel {
+
+struct VerifyProblem {
+  int32_t entry = -1;  // -1: the data section as a whole (generation 1)
+  std::string text;    // "Entry 3, /home/a.txt: its compressed data is damaged (error -4)"
+};
+
+class ArchiveVerifier {
+ public:
+  ArchiveVerifier(const LoadedCatalogue& catalogue, Progress& progress)
+      : catalogue_(catalogue), progress_(progress) {}
+
+  std::vector<VerifyProblem> Run();
+
+ private:
+  const LoadedCatalogue& catalogue_;
+  Progress& progress_;
+};
+
+}  // namespace tarnvel

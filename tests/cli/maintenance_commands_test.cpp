@@ -1,0 +1,121 @@
+// tarnvel-cli's archive commands run as a script runs them: list, info, restore, verify,
+// save-selected and delete-items, with their output, messages and exit statuses.
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "support/archive_builder.h"
+#include "support/run_cli.h"
+#include "support/temp_dir.h"
+
+namespace tarnvel {
+namespace {
+
+using testing::ArchivedFile;
+using testing::ReadFile;
+using testing::RunCli;
+using testing::TestFolder;
+using testing::WriteTestArchive;
+
+std::vector<ArchivedFile> Files(const TestFolder& folder) {
+  return {{folder / "src/a.txt", "hello", 32, 913198026},
+          {"C:\\Data\\Mail\\x.txt", "mail", 1, -1}};
+}
+
+TEST(ArchiveCommands, ListAndInfoPrintTheViewAndTheStatusTexts) {
+  TestFolder folder;
+  const std::string archive = WriteTestArchive(folder / "l.all", Files(folder));
+  const auto list = RunCli({"list", archive});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "Filename\tAttribute\tDate/Time\tActual Size\tCompressed Size\t% Compression\t"
+            "Original Folder\t Id\n"
+            "a.txt\tArchive\t14/03/2007 09:30:20\t5\t41\t820.00\t" + (folder / "src/") + "\t0\n"
+            "x.txt\tReadOnly\t\t4\t40\t1000.00\tC:\\Data\\Mail\\\t1\n");
+  const auto info = RunCli({"info", archive});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out, "Tarn Vel! Backup v3.0 Free - Archive View - [" + archive + "]\n"
+                      " 2 Files: 0 selected item(s)\n"
+                      " Archive content size: 0.00 MB. Compressed content size: 0.00 MB. "
+                      "Compression Ratio: 900.00%\n");
+  const auto missing = RunCli({"info", folder / "none.all"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Error opening Archive\n");
+  EXPECT_EQ(RunCli({"list"}).status, 2);
+}
+
+TEST(ArchiveCommands, ProtectedArchiveTakesThePinOrCancels) {
+  TestFolder folder;
+  const std::string archive =
+      WriteTestArchive(folder / "p.all", Files(folder), Generation::k3, 1234);
+  const auto right = RunCli({"info", archive, "--pin", "1234"});
+  EXPECT_EQ(right.status, 0) << right.err;
+  const auto none = RunCli({"list", archive});  // no terminal: Cancel, PIN 0
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "Incorrect Password\n");
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(RunCli({"list", archive, "--pin", "x"}).status, 2);
+}
+
+TEST(ArchiveCommands, RestoreWritesTheIdsBelowTheFolderOrInPlace) {
+  TestFolder folder;
+  const std::string archive = WriteTestArchive(folder / "r.all", Files(folder));
+  const auto elsewhere = RunCli({"restore", archive, "--to", folder / "out"});
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  EXPECT_EQ(elsewhere.err, "Restore Complete\n");
+  EXPECT_EQ(ReadFile(folder / "out" + (folder / "src/a.txt")), "hello");
+  EXPECT_EQ(ReadFile(folder / "out/Data/Mail/x.txt"), "mail");
+
+  // In place: the Windows path has no place here and fails; the other is written.
+  const auto original = RunCli({"restore", archive, "0", "1"});
+  EXPECT_EQ(original.status, 1);
+  EXPECT_EQ(original.out, (folder / "src/a.txt") + "\n");
+  EXPECT_EQ(original.err, "File C:\\Data\\Mail\\x.txt not created\n"
+                          "Restore Complete\n1 file(s) not restored:\nC:\\Data\\Mail\\x.txt\n");
+  EXPECT_EQ(ReadFile(folder / "src/a.txt"), "hello");
+  EXPECT_EQ(RunCli({"restore", archive, "7"}).status, 2);
+}
+
+TEST(ArchiveCommands, VerifyReportsDamagedEntries) {
+  TestFolder folder;
+  const std::string archive = WriteTestArchive(folder / "v.all", Files(folder));
+  const auto good = RunCli({"verify", archive});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(good.out, "2 entries checked, 0 with problems\n");
+  // The last bytes of the file belong to the second stream: cut one off its end.
+  const std::string bytes = ReadFile(archive);
+  testing::WriteFile(archive, bytes.substr(0, bytes.size() - 1));
+  EXPECT_EQ(RunCli({"verify", archive}).status, 1);  // the reader refuses the cut stream
+  std::string damaged = bytes;
+  damaged[damaged.size() - 20] ^= 0x55;
+  testing::WriteFile(archive, damaged);
+  const auto bad = RunCli({"verify", archive});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "2 entries checked, 1 with problems\n");
+  EXPECT_EQ(bad.err.rfind("Entry 1, C:\\Data\\Mail\\x.txt: its compressed data is damaged", 0), 0u)
+      << bad.err;
+}
+
+TEST(ArchiveCommands, SaveSelectedAndDeleteItems) {
+  TestFolder folder;
+  const std::string archive = WriteTestArchive(folder / "s.all", Files(folder));
+  const auto saved = RunCli({"save-selected", archive, folder / "one.all", "1"});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(saved.err, "New archive created\n");
+  EXPECT_EQ(RunCli({"list", folder / "one.all"}).out,
+            "Filename\tAttribute\tDate/Time\tActual Size\tCompressed Size\t% Compression\t"
+            "Original Folder\t Id\n"
+            "x.txt\tReadOnly\t\t4\t40\t1000.00\tC:\\Data\\Mail\\\t0\n");
+
+  const std::string before = ReadFile(archive);
+  const auto refused = RunCli({"delete-items", archive, "0"});  // no terminal: No
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(ReadFile(archive), before);
+  const auto deleted = RunCli({"delete-items", archive, "0", "--yes"});
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(ReadFile(archive), ReadFile(folder / "one.all"));
+  EXPECT_EQ(RunCli({"save-selected", archive, folder / "x.all"}).status, 2);
+}
+
+}  // namespace
+}  // namespace tarnvel
