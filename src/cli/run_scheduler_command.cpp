@@ -1,0 +1,169 @@
+// tarnvel-cli run-scheduler: the schedule trigger without a window. Checks the schedule every
+// 30 seconds and runs due backups (with the upload a row asks for) until SIGINT or SIGTERM;
+// a stop during a run cancels it as "Cancel Backup?" answered Yes would.
+
+#include <sys/select.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <iostream>
+
+#include "backup/backup_job.h"
+#include "cli/command.h"
+#include "config/backup_runner.h"
+#include "config/schedule_trigger.h"
+#include "config/settings_store.h"
+#include "ftp/ftp_upload.h"
+
+namespace tarnvel::cli {
+
+namespace {
+
+std::atomic<bool> stop_requested{false};
+Progress* stop_progress = nullptr;
+
+void OnStopSignal(int) {
+  stop_requested.store(true);
+  if (stop_progress != nullptr) stop_progress->RequestCancel();
+}
+
+// A stop request answers the run's own cancel question; everything else goes to the terminal.
+class StoppableUser : public UserDialogs {
+ public:
+  explicit StoppableUser(UserDialogs& inner) : inner_(inner) {}
+  void Show(MessageKind kind, const std::string& text) override { inner_.Show(kind, text); }
+  bool Ask(const std::string& question) override {
+    if (stop_requested.load() && question == "Cancel Backup?") return true;
+    return inner_.Ask(question);
+  }
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                     bool masked) override {
+    return inner_.AskText(caption, prompt, masked);
+  }
+  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
+    return inner_.ChooseFile(question);
+  }
+  void ShowErrorLog(const std::vector<std::string>& lines) override { inner_.ShowErrorLog(lines); }
+  void OpenWithShell(const std::string& path) override { inner_.OpenWithShell(path); }
+
+ private:
+  UserDialogs& inner_;
+};
+
+// Modification time and size of the settings file, to notice changes made by other commands
+// ("tarnvel-cli schedule set") while the scheduler runs.
+struct FileStamp {
+  bool exists = false;
+  int64_t modified_ns = 0;
+  int64_t size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<int64_t>(st.st_size)};
+}
+
+// Waits up to milliseconds with SIGINT and SIGTERM let through only while waiting, so a stop
+// that arrives just before the wait is not missed.
+void WaitForTickOrStop(int64_t milliseconds, const sigset_t& waiting_mask) {
+  if (milliseconds <= 0) return;
+  timespec timeout{static_cast<time_t>(milliseconds / 1000),
+                   static_cast<long>((milliseconds % 1000) * 1000000)};
+  ::pselect(0, nullptr, nullptr, nullptr, &timeout, &waiting_mask);
+}
+
+int Run(Context& context, Arguments& arguments) {
+  arguments.Positional(0);
+  const SettingsStore store(context.program_folder);
+  const std::string settings_file = store.program_folder() + kScrambledSettingsName;
+  Settings settings;
+  store.Load(settings);
+  FileStamp loaded_stamp = StampOf(settings_file);
+
+  StoppableUser user(context.user);
+  BackupControls controls;
+  std::unique_ptr<BackupJob> job;
+  BackupJob::Hooks job_hooks;
+  job_hooks.save_settings = [&] { store.Save(settings); };
+  job_hooks.upload = [&] {
+    FtpUpload upload(settings, user, context.progress, controls);
+    upload.Run(job->archive_path());
+  };
+  job = std::make_unique<BackupJob>(settings, context.program_folder, user, context.progress,
+                                    controls, Environment::Real(), job_hooks);
+  BackupRunner runner(*job);
+  ScheduleTrigger trigger(settings, user, Environment::Real(), runner.TriggerHooks());
+
+  stop_progress = &context.progress;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+  sigset_t stop_signals, running_mask;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &stop_signals, &running_mask);
+  sigset_t waiting_mask = running_mask;
+  sigdelset(&waiting_mask, SIGINT);
+  sigdelset(&waiting_mask, SIGTERM);
+
+  using Clock = std::chrono::steady_clock;
+  auto next_tick = Clock::now();
+  while (!stop_requested.load()) {
+    const FileStamp stamp = StampOf(settings_file);
+    if (!(stamp == loaded_stamp)) {
+      loaded_stamp = stamp;
+      Settings fresh;
+      try {
+        store.Load(fresh);
+        settings = fresh;
+      } catch (const std::exception& error) {
+        user.Error(error.what());  // the settings in use stay
+      }
+    }
+    // A stop during the run reaches it as Cancel.
+    ::sigprocmask(SIG_SETMASK, &waiting_mask, nullptr);
+    try {
+      const std::string archive_before = job->archive_path();
+      if (trigger.Tick() == ScheduleTrigger::TickOutcome::kFired &&
+          job->archive_path() != archive_before && !job->archive_path().empty()) {
+        std::cout << job->archive_path() << std::endl;
+      }
+    } catch (const std::exception& error) {
+      user.Error(error.what());  // the general error display; the scheduler goes on
+    }
+    ::sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    next_tick += std::chrono::milliseconds(kScheduleTickMilliseconds);
+    const auto now = Clock::now();
+    if (next_tick < now) next_tick = now;  // a long run: the next tick comes at once
+    while (!stop_requested.load() && Clock::now() < next_tick) {
+      WaitForTickOrStop(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            next_tick - Clock::now()).count(),
+                        waiting_mask);
+    }
+  }
+  ::sigprocmask(SIG_SETMASK, &running_mask, nullptr);
+  stop_progress = nullptr;
+  return kExitDone;
+}
+
+const RegisterCommand kRegistration({
+    "run-scheduler",
+    "[--yes]",
+    "run due schedule rows every 30 s until stopped (SIGINT or SIGTERM); --yes answers the "
+    "upload question",
+    Run,
+});
+
+}  // namespace
+
+}  // namespace tarnvel::cli
