@@ -1,0 +1,271 @@
+// The main window: captions, hints, menus, the source list commands, the target caption,
+// Clear All, the upload button's availability, help, and the notification area.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QToolButton>
+
+#include "backup/backup_job.h"
+#include "platform/paths.h"
+#include "ui/command_line.h"
+#include "ui/drive_space.h"
+#include "ui/folder_tree.h"
+#include "ui_fixture.h"
+
+namespace tarnvel::testing {
+namespace {
+
+using MainWindowTest = ProgramTest;
+
+TEST_F(MainWindowTest, CaptionHintsAndStatusBar) {
+  Start();
+  T_StowerForm& form = window();
+  EXPECT_EQ(form.windowTitle(), "Tarn Vel! Backup v3.0 Free");
+  EXPECT_EQ(form.ClearAllBtn->text(), "Clear All");
+  EXPECT_EQ(form.UpLoadBtn->text(), "FTP");
+  EXPECT_EQ(form.findChild<QLabel*>("StatusText")->text(), "Run");
+
+  const std::vector<std::pair<QWidget*, QString>> hints = {
+      {form.DLBox, "Double Click to Select Folder"},
+      {form.DriveComboBox1, "Select Source Drive"},
+      {form.ProgressBar1, "Available Drive Space"},
+      {form.AddBtn, "Add Selected Folder to Archive List"},
+      {form.RemoveBtn, "Remove Selected Item from Archive List"},
+      {form.ClearAllBtn, "Clear All Archive Settings"},
+      {form.BackUpBtn, "Backup Now"},
+      {form.CancelBtn, "Cancel Backup"},
+      {form.UpLoadBtn, "Upload to FTP Site"},
+      {form.SheduleBtn, "Schedule View"},
+      {form.LogBtn, "Archive Maintenance"},
+      {form.CloseBtn, "Close and Run in Background"},
+  };
+  for (const auto& [control, hint] : hints) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_EQ(control->statusTip(), hint);
+    // The mouse entering a control sends its status tip up to the window's status bar.
+    QStatusTipEvent tip(control->statusTip());
+    QCoreApplication::sendEvent(control, &tip);
+    EXPECT_EQ(form.StatusBar1->currentMessage(), hint);
+  }
+  EXPECT_TRUE(form.CancelBtn->isHidden());
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
+  Start();
+  T_StowerForm& form = window();
+  const std::vector<std::pair<QString, QString>> captions = {
+      {form.File1->title(), "&File"},
+      {form.OpenProfile1->text(), "&Open Profile"},
+      {form.SaveProfile1->text(), "&Save Profile"},
+      {form.ExitStower1->text(), "Stop && E&xit Tarn Vel! Backup"},
+      {form.View1->title(), "&View"},
+      {form.Schedule1->text(), "View/Edit &Schedule"},
+      {form.Archive1->text(), "&Archive Maintenance"},
+      {form.Options1->title(), "&Options"},
+      {form.SetTargetPath1->text(), "&Set Target Path"},
+      {form.SetFTPPath1->text(), "Set &FTP Path"},
+      {form.ThisTime->text(), "&This Time Only"},
+      {form.Help1->title(), "&Help"},
+      {form.HelponStower1->text(), "Help on Tarn Vel! Backup..."},
+      {form.About1->text(), "About..."},
+      {form.LogView1->text(), "Archive Maintenance"},
+      {form.Exit1->text(), "Close Tarn Vel! Backup"},
+  };
+  for (const auto& [actual, expected] : captions) EXPECT_EQ(actual, expected);
+  EXPECT_TRUE(form.ThisTime->isCheckable());
+  EXPECT_FALSE(form.ThisTime->isChecked());
+  EXPECT_EQ(form.sysmenu->objectName(), "sysmenu");
+  EXPECT_EQ(form.tray_icon()->toolTip(), "Tarn Vel! Backup");
+  EXPECT_EQ(form.Timer1.interval(), 30000);
+  EXPECT_TRUE(form.Timer1.isActive());
+}
+
+TEST_F(MainWindowTest, AddNormalizesRemoveAndCapitalU) {
+  Start();
+  T_StowerForm& form = window();
+  const std::string data = WithoutTrailingSlash(folder.MakeFolder("Data"));
+  const std::string apps = WithoutTrailingSlash(folder.MakeFolder("Apps"));
+  const std::string lower_data = folder / "data";
+
+  form.DLBox->OpenFolder(QString::fromStdString(data));
+  EXPECT_EQ(form.Label8->text().toStdString(), data);
+  form.AddBtnClick();
+  form.AddFolder(QString::fromStdString(lower_data));
+  form.DLBox->OpenFolder(QString::fromStdString(apps));
+  form.AddBtnClick();
+  ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps, data}));
+  ASSERT_EQ(form.LBox->count(), 2);
+  EXPECT_EQ(form.LBox->item(0)->text().toStdString(), apps);
+  form.IdleUpdate();
+  EXPECT_TRUE(form.ClearAllBtn->isEnabled());
+
+  // Lower-case u deletes nothing; capital U deletes the focused entry.
+  form.LBox->setFocus();
+  form.LBox->setCurrentRow(1);
+  QTest::keyClick(form.LBox, 'u');
+  EXPECT_EQ(form.LBox->count(), 2);
+  QTest::keyClick(form.LBox, 'U', Qt::ShiftModifier);
+  ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps}));
+  EXPECT_EQ(form.LBox->count(), 1);
+
+  // Remove deletes every selected entry.
+  const std::string third = WithoutTrailingSlash(folder.MakeFolder("Zeta"));
+  form.AddFolder(QString::fromStdString(data));
+  form.AddFolder(QString::fromStdString(third));
+  form.LBox->clearSelection();
+  form.LBox->item(0)->setSelected(true);
+  form.LBox->item(2)->setSelected(true);
+  form.RemoveBtnClick();
+  EXPECT_EQ(form.settings().source_folders, (std::vector<std::string>{data}));
+
+  form.LBox->setCurrentRow(-1);
+  form.IdleUpdate();
+  EXPECT_FALSE(form.RemoveBtn->isEnabled());
+  form.LBox->setCurrentRow(0);
+  form.IdleUpdate();
+  EXPECT_TRUE(form.RemoveBtn->isEnabled());
+}
+
+TEST_F(MainWindowTest, TargetCaptionAndClearAll) {
+  Start();
+  T_StowerForm& form = window();
+  form.SetTargetPath("/media/backups/very/long/target/path");
+  EXPECT_EQ(form.TarPath->text(), " /media/backups/very/long/target/path");
+  EXPECT_EQ(form.TarPath->toolTip(), form.TarPath->text());
+
+  form.settings().ftp_host = "ftp.example.org";
+  form.settings().ftp_user = "me";
+  form.settings().ftp_password = "pw";
+  form.settings().ftp_folder = "/upload";
+  form.settings().days[2].day = 3;
+  form.AddFolder(QString::fromStdString(folder.path()));
+  form.PBar->setValue(form.PBar->maximum());
+
+  form.ClearAllBtnClick();
+  EXPECT_TRUE(form.settings().source_folders.empty());
+  EXPECT_EQ(form.LBox->count(), 0);
+  EXPECT_EQ(form.TarPath->text(), " ");
+  EXPECT_EQ(form.settings().target_path, "");
+  EXPECT_EQ(form.settings().ftp_folder, "");
+  EXPECT_EQ(form.PBar->value(), 0);
+  EXPECT_TRUE(form.job().archive_path().empty());
+  // The schedule and the FTP connection stay.
+  EXPECT_EQ(form.settings().days[2].day, 3);
+  EXPECT_EQ(form.settings().ftp_host, "ftp.example.org");
+  form.IdleUpdate();
+  EXPECT_FALSE(form.ClearAllBtn->isEnabled());
+  EXPECT_FALSE(form.UpLoadBtn->isEnabled());
+}
+
+TEST_F(MainWindowTest, FtpControlsFollowTheSettingsFromTheFirstShowing) {
+  Start();
+  EXPECT_FALSE(window().UpLoadBtn->isEnabled());
+  EXPECT_FALSE(window().SetFTPPath1->isEnabled());
+
+  window().settings().ftp_host = "127.0.0.1";
+  window().settings().ftp_user = "me";
+  window().settings().ftp_password = "pw";
+  window().FormShow();
+  EXPECT_TRUE(window().SetFTPPath1->isEnabled());
+  // Without an archive the idle update takes the upload button away again.
+  window().IdleUpdate();
+  EXPECT_FALSE(window().UpLoadBtn->isEnabled());
+}
+
+TEST_F(MainWindowTest, HelpOpensThePageInTheProgramFolder) {
+  Start();
+  window().HelponStower1->trigger();
+  ASSERT_EQ(user.opened.size(), 1u);
+  EXPECT_EQ(user.opened[0], program_folder() + "tarnvelhlp.htm");
+}
+
+TEST_F(MainWindowTest, CloseHidesToTheNotificationAreaAndDoubleClickBringsItBack) {
+  Start();
+  T_StowerForm& form = window();
+  form.set_tray_available(true);
+
+  EXPECT_FALSE(form.close());  // a close request is refused
+  EXPECT_TRUE(form.isHidden());
+  EXPECT_TRUE(form.tray_icon()->isVisible());
+
+  form.TrayIconDoubleClick();
+  EXPECT_FALSE(form.isHidden());
+  EXPECT_FALSE(form.tray_icon()->isVisible());
+
+  form.CloseBtnClick();
+  EXPECT_TRUE(form.isHidden());
+  form.TrayIconDoubleClick();
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, WithoutANotificationAreaClosingMinimises) {
+  Start();
+  T_StowerForm& form = window();
+  form.set_tray_available(false);
+  EXPECT_FALSE(form.close());
+  EXPECT_FALSE(form.isHidden());
+  EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);
+  EXPECT_FALSE(form.tray_icon()->isVisible());
+}
+
+TEST_F(MainWindowTest, BothExitCommandsEndTheProgram) {
+  Start();
+  int exits = 0;
+  window().on_exit = [&] { ++exits; };
+  window().ExitStower1->trigger();
+  window().Exit1->trigger();
+  EXPECT_EQ(exits, 2);
+  EXPECT_TRUE(user.messages.empty());
+}
+
+TEST(StartArchive, ArgumentsAreJoinedAndKeepTheirCase) {
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<std::string> archive;
+  };
+  const std::vector<Case> cases = {
+      {{"/home/u/My", "Backups/x.ALL"}, "/home/u/My Backups/x.ALL"},
+      {{"/srv/Backups/05-12-26-bak.all"}, "/srv/Backups/05-12-26-bak.all"},
+      {{"/home/u/notes.txt"}, std::nullopt},
+      {{"/home/u/archive.all.txt"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(StartArchiveFromArguments(test.words), test.archive);
+  }
+  const ProgramArguments split =
+      SplitProgramArguments({"--program-folder", "/opt/tv", "/a b/C.all"});
+  EXPECT_EQ(split.program_folder, "/opt/tv");
+  EXPECT_EQ(split.words, (std::vector<std::string>{"/a b/C.all"}));
+}
+
+TEST(DriveSpace, FiguresAreWholeMegabytesAndUsedKilobytes) {
+  struct Case {
+    int64_t free_bytes, total_bytes;
+    std::string text;
+    int64_t maximum, position;
+  };
+  const int64_t gib = int64_t{1} << 30;
+  const std::vector<Case> cases = {
+      {5 * gib, 20 * gib, "5120 MB free space", 20 * 1048576, 15 * 1048576},
+      {1572864, 4 * gib, "1 MB free space", 4 * 1048576, 4 * 1048576 - 1536},
+      {-1, -1, "0 MB free space", 0, 0},
+  };
+  for (const auto& test : cases) {
+    const DriveSpace space = DescribeDriveSpace(test.free_bytes, test.total_bytes);
+    EXPECT_EQ(space.text, test.text);
+    EXPECT_EQ(space.maximum, test.maximum);
+    EXPECT_EQ(space.position, test.position);
+  }
+}
+
+}  // namespace
+}  // namespace tarnvel::testing

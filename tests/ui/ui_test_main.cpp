@@ -1,0 +1,16 @@
+// The GUI tests' main: one QApplication on the offscreen platform for every test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "ui/program.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setApplicationDisplayName(tarnvel::kApplicationTitle);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
