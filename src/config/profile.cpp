@@ -1,5 +1,6 @@
 #include "config/profile.h"
 
+#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,22 @@
 #include "config/text_lines.h"
 
 namespace tarnvel {
+
+FileQuestion SaveProfileQuestion() {
+  FileQuestion question;
+  question.mode = FileQuestion::Mode::kSave;
+  question.filter = "Tarn Vel! Profiles|*.tvp";
+  question.default_extension = kProfileExtension;
+  return question;
+}
+
+FileQuestion OpenProfileQuestion() {
+  FileQuestion question;
+  question.mode = FileQuestion::Mode::kOpen;
+  question.filter = "Tarn Vel! Profiles (*.tvp)|*.tvp";
+  question.default_extension = ".bp";
+  return question;
+}
 
 void SaveProfile(const Settings& settings, const std::string& path) {
   RequireSingleLine(settings.target_path, "The target path");
@@ -32,6 +49,30 @@ void ApplyProfile(Settings& settings, const std::string& path) {
   }
   settings.ftp_folder = lines[1];
   settings.source_folders.assign(lines.begin() + 2, lines.end());
+}
+
+bool SaveProfileAsked(const Settings& settings, UserDialogs& user) {
+  const auto path = user.ChooseFile(SaveProfileQuestion());
+  if (!path) return false;
+  try {
+    SaveProfile(settings, *path);
+  } catch (const std::exception& error) {
+    user.Error(error.what());
+    return false;
+  }
+  return true;
+}
+
+bool OpenProfileAsked(Settings& settings, UserDialogs& user) {
+  const auto path = user.ChooseFile(OpenProfileQuestion());
+  if (!path) return false;
+  try {
+    OpenProfile(settings, *path);
+  } catch (const std::exception& error) {
+    user.Error(error.what());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tarnvel

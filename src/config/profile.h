@@ -10,12 +10,16 @@
 #include <string>
 
 #include "config/settings.h"
+#include "core/user_dialogs.h"
 
 namespace tarnvel {
 
 inline constexpr const char* kProfileExtension = ".tvp";
-inline constexpr const char* kSaveProfileFilter = "Tarn Vel! Profiles|*.tvp";
-inline constexpr const char* kOpenProfileFilter = "Tarn Vel! Profiles (*.tvp)|*.tvp";
+
+// The main window's save dialog while it asks for a profile (it asks before overwriting).
+FileQuestion SaveProfileQuestion();
+// The main window's open dialog for profiles, also used by the schedule editor's profile field.
+FileQuestion OpenProfileQuestion();
 
 // Writes target path, FTP folder and sources; a failed write leaves any previous file whole.
 void SaveProfile(const Settings& settings, const std::string& path);
@@ -30,5 +34,13 @@ void OpenProfile(Settings& settings, const std::string& path);
 // then the same steps as OpenProfile follow. An unreadable file fails with settings untouched;
 // a one-line file fails with the sources emptied and the target set.
 void ApplyProfile(Settings& settings, const std::string& path);
+
+// SaveProfile1 "&Save Profile": asks for a file, then writes the profile. A write failure is
+// shown as an error. True when a profile was written.
+bool SaveProfileAsked(const Settings& settings, UserDialogs& user);
+
+// OpenProfile1 "&Open Profile": asks for a file, then opens it into settings. A failure is
+// shown as an error and leaves settings as OpenProfile leaves them. True when it opened.
+bool OpenProfileAsked(Settings& settings, UserDialogs& user);
 
 }  // namespace tarnvel

@@ -261,6 +261,39 @@ TEST(RunSchedulerCommand, RunsADueRowAndStopsOnSigterm) {
   EXPECT_FALSE(PathExists(f.program / kPlainSettingsName));
 }
 
+TEST(RunSchedulerCommand, ARowWithUploadCallsTheFtpUpload) {
+  CommandFixture f;
+  f.files.Write("source/a.txt", "alpha");
+  // Port 1 on loopback refuses at once: the upload runs and fails in its own words.
+  ASSERT_EQ(f.Cli({"settings", "set", "--target", f.files.MakeFolder("target"), "--source",
+                   f.files / "source", "--ftp-host", "127.0.0.1:1", "--ftp-user", "u",
+                   "--ftp-password", "p", "--ftp-folder", "/in"})
+                .status,
+            0);
+  std::time_t now = std::time(nullptr);
+  std::tm local {};
+  ::localtime_r(&now, &local);
+  if (local.tm_sec > 50) {
+    std::this_thread::sleep_for(std::chrono::seconds(61 - local.tm_sec));
+    now = std::time(nullptr);
+    ::localtime_r(&now, &local);
+  }
+  const char* days[] = {"sunday", "monday", "tuesday", "wednesday",
+                        "thursday", "friday", "saturday"};
+  char time_text[8];
+  std::snprintf(time_text, sizeof time_text, "%02d:%02d", local.tm_hour, local.tm_min);
+  ASSERT_EQ(f.Cli({"schedule", "set", days[local.tm_wday], time_text, "--upload"}).status, 0);
+
+  BackgroundCli scheduler({"--program-folder", f.program.path(), "run-scheduler", "--yes"});
+  EXPECT_TRUE(Eventually([&] {
+    return ReadFile(scheduler.err_path).find("Error connecting to server\n") != std::string::npos;
+  }));
+  ASSERT_TRUE(Eventually([&] { return CatchesStopSignals(scheduler.child); }));
+  EXPECT_EQ(scheduler.Stop(SIGTERM), 1);  // an error was shown: done with failures
+  EXPECT_EQ(ReadFile(scheduler.err_path), "Error connecting to server\n");
+  EXPECT_NE(ReadFile(scheduler.out_path).find(".all\n"), std::string::npos);
+}
+
 TEST(RunSchedulerCommand, StopsOnSigintWithNothingDue) {
   CommandFixture f;
   BackgroundCli scheduler({"--program-folder", f.program.path(), "run-scheduler"});
