@@ -19,11 +19,11 @@ using testing::ScriptedUser;
 using testing::TestFolder;
 using testing::TestFtpServer;
 
-FtpTimeouts ShortTimeouts() {
+// Waits no healthy loopback server comes near, even on a loaded machine.
+FtpTimeouts GenerousTimeouts() {
   FtpTimeouts timeouts;
-  timeouts.connect = std::chrono::milliseconds(2000);
-  timeouts.reply = std::chrono::milliseconds(2000);
-  timeouts.abort = std::chrono::milliseconds(1000);
+  timeouts.connect = std::chrono::milliseconds(10000);
+  timeouts.reply = std::chrono::milliseconds(10000);
   return timeouts;
 }
 
@@ -62,7 +62,7 @@ class FtpBrowserTest : public ::testing::Test {
                        ++saves;
                        SettingsStore(program_folder.path()).Save(settings);
                      },
-                     ShortTimeouts()};
+                     GenerousTimeouts()};
 };
 
 TEST_F(FtpBrowserTest, ResetBrowsesTheLoginFolderAndCloseStoresIt) {

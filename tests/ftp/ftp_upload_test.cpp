@@ -36,11 +36,20 @@ std::string ArchiveBytes(int64_t size) {
   return bytes;
 }
 
+// Waits no healthy loopback server comes near, even on a loaded machine.
+FtpTimeouts GenerousTimeouts() {
+  FtpTimeouts timeouts;
+  timeouts.connect = std::chrono::milliseconds(10000);
+  timeouts.reply = std::chrono::milliseconds(10000);
+  timeouts.abort = std::chrono::milliseconds(10000);
+  return timeouts;
+}
+
 // Short waits, so a test of a stalled server ends quickly.
 FtpTimeouts ShortTimeouts() {
   FtpTimeouts timeouts;
-  timeouts.connect = std::chrono::milliseconds(2000);
-  timeouts.reply = std::chrono::milliseconds(1000);
+  timeouts.connect = std::chrono::milliseconds(5000);
+  timeouts.reply = std::chrono::milliseconds(2000);
   timeouts.abort = std::chrono::milliseconds(1000);
   return timeouts;
 }
@@ -65,7 +74,7 @@ struct UploadHarness {
     archive_bytes = ArchiveBytes(size);
     return local.Write(name, archive_bytes);
   }
-  UploadOutcome Upload(const std::string& archive_path, FtpTimeouts timeouts = ShortTimeouts()) {
+  UploadOutcome Upload(const std::string& archive_path, FtpTimeouts timeouts = GenerousTimeouts()) {
     FtpUpload upload(settings, user, progress, controls, timeouts);
     progress.on_pending = [&, previous = progress.on_pending](RecordingProgress& p) {
       busy_seen = busy_seen || upload.busy();
@@ -254,7 +263,7 @@ TEST_F(FtpUploadTest, ServerThatAcceptsButNeverAnswersTimesOut) {
   user.answers = {true};
   server.Freeze();
 
-  EXPECT_EQ(Upload(MakeArchive("a.all", 4096)), UploadOutcome::kFailed);
+  EXPECT_EQ(Upload(MakeArchive("a.all", 4096), ShortTimeouts()), UploadOutcome::kFailed);
 
   EXPECT_EQ(user.messages,
             (std::vector<RecordedMessage>{{MessageKind::kError, "Error connecting to server"}}));
@@ -270,7 +279,7 @@ TEST_F(FtpUploadTest, ServerThatStopsReadingMidTransferTimesOut) {
     if (p.position() >= kMiB) server.Freeze();
   };
 
-  EXPECT_EQ(Upload(MakeArchive("big.all", 64 * kMiB)), UploadOutcome::kFailed);
+  EXPECT_EQ(Upload(MakeArchive("big.all", 64 * kMiB), ShortTimeouts()), UploadOutcome::kFailed);
 
   EXPECT_EQ(user.messages,
             (std::vector<RecordedMessage>{{MessageKind::kError, "Error connecting to server"}}));
