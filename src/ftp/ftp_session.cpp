@@ -34,6 +34,14 @@ void IgnoreBrokenPipes() {
   std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
+// A line break inside an argument would end the command early and make the rest of the
+// argument a command of its own.
+void CheckArgument(const std::string& what, const std::string& argument) {
+  if (argument.find_first_of("\r\n") != std::string::npos) {
+    throw FtpError(what + " holds a line break");
+  }
+}
+
 }  // namespace
 
 // Poco's client, opened for the pieces it keeps protected: reading a reply, opening a data
@@ -87,6 +95,8 @@ auto FtpSession::Guarded(const std::string& what, Step step) {
 
 void FtpSession::Connect(const std::string& host_setting, const std::string& user,
                          const std::string& password) {
+  CheckArgument("the FTP user name", user);
+  CheckArgument("the FTP password", password);
   IgnoreBrokenPipes();
   Drop();
   host_setting_ = host_setting;
@@ -109,6 +119,7 @@ void FtpSession::Connect(const std::string& host_setting, const std::string& use
 }
 
 void FtpSession::ChangeFolder(const std::string& folder) {
+  CheckArgument("CWD " + folder, folder);
   Guarded("CWD " + folder, [&] {
     std::string reply;
     const int status = client_->sendCommand("CWD", folder, reply);
@@ -157,6 +168,7 @@ std::vector<std::string> FtpSession::List() {
 }
 
 void FtpSession::BeginStore(const std::string& remote_name) {
+  CheckArgument("STOR " + remote_name, remote_name);
   store_name_ = remote_name;
   Guarded("STOR " + remote_name, [&] {
     client_->data = client_->OpenData("STOR", remote_name);

@@ -196,6 +196,10 @@ TEST_F(FtpUploadTest, EveryFailureEndsInErrorConnectingToServer) {
        kControlsAroundAnUpload, "CWD /no/such/folder: 550"},
       {"missing archive", [](Settings&, TestFtpServer&) {}, kControlsAroundAnUpload,
        "never-built.all"},
+      // A line break would end the command and send the rest as a command of its own.
+      {"line break in the folder",
+       [](Settings& s, TestFtpServer&) { s.ftp_folder = "/pub\r\nDELE a.all"; },
+       kControlsAroundAnUpload, "line break"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +220,7 @@ TEST_F(FtpUploadTest, EveryFailureEndsInErrorConnectingToServer) {
     EXPECT_FALSE(h.busy_after);
     const auto commands = server.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "STOR"), 0);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "DELE"), 0);
   }
 }
 
