@@ -5,6 +5,7 @@
 #include "backup/backup_job.h"
 #include "cli/command.h"
 #include "config/settings_store.h"
+#include "ftp/ftp_upload.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -59,8 +60,14 @@ int Backup(Context& context, Arguments& arguments) {
   BackupJob::Hooks hooks;
   hooks.save_settings = [&] { store.Save(settings); };
   InterruptibleUser user(context.user);
+  const BackupJob* made_by = nullptr;  // the upload sends the archive this run made
+  hooks.upload = [&] {
+    FtpUpload upload(settings, context.user, context.progress, controls);
+    upload.Run(made_by->archive_path());
+  };
   BackupJob job(settings, context.program_folder, user, context.progress, controls,
                 Environment::Real(), hooks);
+  made_by = &job;
   job.this_time_only = this_time_only;
   job.upload_after_backup = upload;
   context.progress.CatchInterrupt();
