@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -21,6 +22,26 @@
 namespace tarnvel {
 
 namespace {
+
+// The "E | | ... F" scale under the space bar, its marks spread over the bar's full width.
+class ScaleLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QStringList marks = text().split(' ', Qt::SkipEmptyParts);
+    if (marks.size() < 2) return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics = fontMetrics();
+    const int usable = width() - metrics.horizontalAdvance(marks.back());
+    for (int index = 0; index < marks.size(); ++index) {
+      const int x = usable * index / static_cast<int>(marks.size() - 1);
+      painter.drawText(x, metrics.ascent(), marks[index]);
+    }
+  }
+};
 
 // A new folder's name is one path component: no separators, not "." or "..".
 bool IsPlainFolderName(const std::string& name) {
@@ -50,7 +71,7 @@ TBrowseBox::TBrowseBox(UserDialogs& user, TargetField target, QWidget* parent)
   ProgressBar1->setFixedHeight(14);
   SetHint(ProgressBar1, "Available Space on Target Drive");
 
-  Label7 = new QLabel("E       |       |       |       |       |       |       |       |       |       F", this);
+  Label7 = new ScaleLabel("E       |       |       |       |       |       |       |       |       |       F", this);
   Label7->setObjectName("Label7");
   QFont small = Label7->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);

@@ -22,7 +22,7 @@ TFTP_Panel::TFTP_Panel(FtpBrowser& browser, QWidget* parent)
   FTPDir->setObjectName("FTPDir");
   FTPDir->setEditable(true);
   FTPDir->setInsertPolicy(QComboBox::NoInsert);
-  FTPDir->setMinimumWidth(340);
+  FTPDir->setMinimumWidth(400);
   SetHint(FTPDir, "Subfolder to open, or / for the folder shown");
 
   Label1 = new QLabel("FTP Path: ", this);
@@ -53,6 +53,7 @@ TFTP_Panel::TFTP_Panel(FtpBrowser& browser, QWidget* parent)
   buttons->addStretch(1);
   buttons->addWidget(SpeedButton1);
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(14, 12, 14, 12);
   layout->addLayout(path_row);
   layout->addLayout(box_row);
   layout->addSpacing(8);

@@ -203,7 +203,7 @@ void T_StowerForm::BuildControls() {
                           "Schedule View");
   LogBtn = MakeButton(commands, "LogBtn", "Maintenance", QStyle::SP_FileDialogContentsView,
                       "Archive Maintenance");
-  CloseBtn = MakeButton(commands, "CloseBtn", "Close", QStyle::SP_TitleBarMinButton,
+  CloseBtn = MakeButton(commands, "CloseBtn", "Close", QStyle::SP_DialogCloseButton,
                         "Close and Run in Background");
   CancelBtn->hide();
   auto* command_row = new QHBoxLayout(commands);
@@ -302,6 +302,7 @@ void T_StowerForm::BuildControls() {
   PBar->setObjectName("PBar");
   PBar->setRange(0, 100);
   PBar->setValue(0);
+  PBar->setTextVisible(false);
   status_row->addWidget(Panel3);
   status_row->addWidget(PBar, 1);
 
@@ -563,45 +564,15 @@ void T_StowerForm::BrowseBtnClick() {
 }
 
 void T_StowerForm::OpenProfile1Click() {
-  FileQuestion question;
-  question.mode = FileQuestion::Mode::kOpen;
-  question.title = "Open Profile";
-  question.filter = kOpenProfileFilter;
-  question.default_extension = ".bp";
-  const auto chosen = user_.ChooseFile(question);
-  if (!chosen) return;
-  Guarded([&] { OpenProfile(settings_, *chosen); });
+  Guarded([this] { OpenProfileAsked(settings_, user_); });
+  // Opening changes the sources, target and FTP folder step by step; show what it left.
   SetTargetPath(settings_.target_path);
   RefreshSourceList();
-
-  // The schedule editor takes its working copy of the days from the loaded settings.
-  ScheduleEditor::Hooks editor_hooks;
-  editor_hooks.save_settings = [this] { store_.Save(settings_); };
-  editor_hooks.form_show = [this] { FormShow(); };
-  schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
-  ScheduleTrigger::Hooks trigger_hooks;
-  trigger_hooks.bring_window_back = [this] { TrayIconDoubleClick(); };
-  trigger_hooks.run_or_upload_going = [this] { return operation_running_; };
-  trigger_hooks.set_upload_after_backup = [this](bool upload) {
-    job_->upload_after_backup = upload;
-  };
-  trigger_hooks.start_backup = [this] { BackUpBtnClick(); };
-  schedule_trigger_ =
-      std::make_unique<ScheduleTrigger>(settings_, user_, environment_, trigger_hooks);
   if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
 }
 
 void T_StowerForm::SaveProfile1Click() {
-  FileQuestion question;
-  question.mode = FileQuestion::Mode::kSave;
-  question.title = "Save Profile";
-  question.filter = kSaveProfileFilter;
-  question.default_extension = kProfileExtension;
-  const auto chosen = user_.ChooseFile(question);
-  if (!chosen) return;
-  std::string path = *chosen;
-  if (ExtensionPart(path).empty()) path += kProfileExtension;
-  Guarded([&] { SaveProfile(settings_, path); });
+  Guarded([this] { SaveProfileAsked(settings_, user_); });
 }
 
 void T_StowerForm::HelponStower1Click() { user_.OpenWithShell(program_folder_ + kHelpPage); }

@@ -188,12 +188,7 @@ void TSched::CBClick(int row) {
 }
 
 void TSched::EditClick(int row) {
-  FileQuestion question;
-  question.mode = FileQuestion::Mode::kOpen;
-  question.title = "Select Profile";
-  question.filter = kOpenProfileFilter;
-  question.default_extension = ".bp";
-  const auto chosen = user_.ChooseFile(question);
+  const auto chosen = user_.ChooseFile(OpenProfileQuestion());
   if (chosen) Edit[row]->setText(ToQt(*chosen));
 }
 
