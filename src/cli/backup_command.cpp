@@ -5,8 +5,8 @@
 #include "backup/backup_job.h"
 #include "cli/command.h"
 #include "config/settings_store.h"
+#include "config/source_folders.h"
 #include "ftp/ftp_upload.h"
-#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace tarnvel::cli {
@@ -36,10 +36,6 @@ class InterruptibleUser : public UserDialogs {
   UserDialogs& inner_;
 };
 
-std::string SourceFolder(const std::string& path) {
-  return WithoutTrailingSlash(AbsolutePath(path));
-}
-
 int Backup(Context& context, Arguments& arguments) {
   const auto target = arguments.TakeOption("--target");
   const auto sources = arguments.TakeAll("--source");
@@ -53,7 +49,7 @@ int Backup(Context& context, Arguments& arguments) {
   if (target) settings.target_path = WithoutTrailingSlash(AbsolutePath(*target));
   if (!sources.empty()) {
     settings.source_folders.clear();
-    for (const auto& source : sources) settings.source_folders.push_back(SourceFolder(source));
+    for (const auto& source : sources) AddSourceFolder(settings.source_folders, source);
   }
 
   BackupControls controls;

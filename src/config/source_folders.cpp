@@ -8,15 +8,14 @@
 namespace tarnvel {
 
 void NormalizeSourceFolders(std::vector<std::string>& folders) {
-  // Stable, so of two entries that differ only in case the one listed first stays.
-  std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-    return AsciiLower(a) < AsciiLower(b);
+  // Sorted without regard to case, as the list has always been shown. Only entries equal to
+  // the letter are dropped: here "/Data" and "/data" are two folders, and dropping one would
+  // silently stop backing it up.
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = AsciiLower(a), lb = AsciiLower(b);
+    return la != lb ? la < lb : a < b;
   });
-  folders.erase(std::unique(folders.begin(), folders.end(),
-                            [](const std::string& a, const std::string& b) {
-                              return AsciiLower(a) == AsciiLower(b);
-                            }),
-                folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
 }
 
 void AddSourceFolder(std::vector<std::string>& folders, const std::string& folder) {

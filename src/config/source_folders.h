@@ -1,15 +1,14 @@
 #pragma once
 // The source list as the main window's Add keeps it: a folder is stored as an absolute path
-// without a trailing "/", and the list is sorted and freed of duplicates without regard to
-// case after every addition.
+// without a trailing "/", and after every addition the list is sorted without regard to case
+// and freed of duplicates (file names here tell cases apart, so only equal names are one).
 
 #include <string>
 #include <vector>
 
 namespace tarnvel {
 
-// Sorts without regard to (ASCII) case and drops entries equal to an earlier one without
-// regard to case.
+// Sorts without regard to (ASCII) case and drops entries equal to an earlier one.
 void NormalizeSourceFolders(std::vector<std::string>& folders);
 
 // Appends folder (made absolute, trailing "/" removed), then normalizes the list.

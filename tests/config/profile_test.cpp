@@ -132,10 +132,11 @@ TEST(ProfileMenu, OpenAsksWithTheOpenFilterAndShowsAFailure) {
 TEST(SourceFolders, AddMakesAbsoluteDropsTrailingSlashSortsAndDropsDuplicates) {
   std::vector<std::string> folders = {"/b"};
   AddSourceFolder(folders, "/A/");
-  AddSourceFolder(folders, "/a");  // equal to "/A" without regard to case
+  AddSourceFolder(folders, "/a");  // another folder on a file system that tells cases apart
+  AddSourceFolder(folders, "/A");  // the same folder again
   AddSourceFolder(folders, "/c//");
   AddSourceFolder(folders, "/");
-  EXPECT_EQ(folders, (std::vector<std::string>{"/", "/A", "/b", "/c"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"/", "/A", "/a", "/b", "/c"}));
   AddSourceFolder(folders, "relative");
   EXPECT_EQ(std::count(folders.begin(), folders.end(), CurrentFolder() + "relative"), 1);
 }
