@@ -7,6 +7,7 @@
 #include "config/settings_store.h"
 #include "config/source_folders.h"
 #include "ftp/ftp_upload.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace tarnvel::cli {
