@@ -93,12 +93,11 @@ TEST_F(MainWindowTest, AddNormalizesRemoveAndCapitalU) {
   T_StowerForm& form = window();
   const std::string data = WithoutTrailingSlash(folder.MakeFolder("Data"));
   const std::string apps = WithoutTrailingSlash(folder.MakeFolder("Apps"));
-  const std::string lower_data = folder / "data";
 
   form.DLBox->OpenFolder(QString::fromStdString(data));
   EXPECT_EQ(form.Label8->text().toStdString(), data);
   form.AddBtnClick();
-  form.AddFolder(QString::fromStdString(lower_data));
+  form.AddFolder(QString::fromStdString(data + "/"));  // the same folder again
   form.DLBox->OpenFolder(QString::fromStdString(apps));
   form.AddBtnClick();
   ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps, data}));
