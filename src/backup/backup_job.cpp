@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "archive/archive_writer.h"
-#include "archive/bz_file.h"
+#include "archive/bz_streams.h"
 #include "archive/catalogue.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
@@ -12,7 +12,6 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "platform/temp_folder.h"
 
 namespace tarnvel {
 
@@ -204,8 +203,6 @@ bool BackupJob::AskToCancel(const std::string& working_data_file, FileStream& wo
 BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
   const std::string local_archive = ChangeExtension(working_data_file, ".all");
   try {
-    TempFolder temp;
-    const std::string temp_copy = temp.File("~~temp~~.tmp");
     std::vector<std::string> catalogue{kProductLine, kVersion3Line, kCompanyLine};
     {
       FileStream working_data(working_data_file, FileStream::Mode::kCreate);
@@ -215,8 +212,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
         if (progress_.CancelRequested() && AskToCancel(working_data_file, working_data)) {
           return BackupOutcome::kCancelled;
         }
-        ArchiveOneFile(file_list_[i], temp_copy, working_data, catalogue);
-        DeleteFile(temp_copy);
+        ArchiveOneFile(file_list_[i], working_data, catalogue);
         progress_.SetPosition(static_cast<int64_t>(i));
         progress_.ProcessPendingMessages();
       }
@@ -282,73 +278,64 @@ BackupOutcome BackupJob::KeepLocally(const std::string& message,
   return BackupOutcome::kKeptLocally;
 }
 
-void BackupJob::ArchiveOneFile(const std::string& source, const std::string& temp_copy,
-                               FileStream& working_data, std::vector<std::string>& catalogue) {
+// Each file is compressed straight from the source into the working data file: no
+// temporary copy and no separate compressed file, which for small files would cost more than
+// the compression itself. The size recorded is what was read, so the catalogue always
+// describes the stream beside it.
+void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_data,
+                               std::vector<std::string>& catalogue) {
   int32_t attributes = GetFileAttributes(source);
   if (attributes > kAttrArchive) attributes -= kAttrArchive;
-  auto restore_attributes = [&] {
-    if (attributes >= 0) SetFileAttributes(source, attributes);
-  };
-
-  // A copy that fails shows up below: its size cannot be read.
-  CopyFile(source, temp_copy);
   const int32_t modified = FileDosTime(source);
-  ClearFileAttributes(temp_copy);
-  progress_.ProcessPendingMessages();
-  const int64_t size = FileSize(temp_copy);
-  if (size < 0) {
-    error_log_.push_back("Failed to backup " + source);
-    DeleteFile(temp_copy);
-    restore_attributes();
-    return;
-  }
-  if (size > kLargestArchivedFile) {  // grew past the limit since it was listed
-    restore_attributes();
-    return;
-  }
 
   RecordGuard record(catalogue, working_data);
-  const std::string compressed_copy = ChangeExtension(temp_copy, ".SSZ");
+  const int64_t stream_start = working_data.Position();
   try {
-    catalogue.push_back(source);
-    catalogue.push_back(std::to_string(attributes));
-    catalogue.push_back(std::to_string(modified));
-    catalogue.push_back(std::to_string(size));
-
-    // The compressor's own progress is the progress window's, not the run's bar: it only
-    // needs to keep the front end responsive.
-    struct Pump : Progress {
-      explicit Pump(Progress& run) : run(run) {}
-      void ProcessPendingMessages() override { run.ProcessPendingMessages(); }
-      Progress& run;
-    } pump(progress_);
-    TBZIP bzip(pump);
-    busy_ = true;
-    bzip.CompressFile(temp_copy);
-    busy_ = false;
-    progress_.ProcessPendingMessages();
-
-    FileStream stream(compressed_copy, FileStream::Mode::kOpenRead);
-    const int64_t compressed_size = stream.Size();
-    if (working_data.Position() + compressed_size > data_section_limit) {
-      // The archive's prefix holds the data length in 32 bits; past that it could not be read.
-      error_log_.push_back("Not backing up " + source + "... archive would grow past 4GB");
-      record.Undo();
-    } else {
-      catalogue.push_back(std::to_string(compressed_size));
-      working_data.CopyFrom(stream, compressed_size);
+    FileStream input(source, FileStream::Mode::kOpenRead);
+    if (input.Size() <= kLargestArchivedFile) {  // else it grew past the limit since listed
+      busy_ = true;
+      const int64_t size = CompressInto(input, working_data);
+      busy_ = false;
+      const int64_t compressed_size = working_data.Position() - stream_start;
+      if (size > kLargestArchivedFile) {
+        record.Undo();
+      } else if (stream_start + compressed_size > data_section_limit) {
+        // The archive's prefix holds the data length in 32 bits; past that it could not be read.
+        error_log_.push_back("Not backing up " + source + "... archive would grow past 4GB");
+        record.Undo();
+      } else {
+        catalogue.insert(catalogue.end(),
+                         {source, std::to_string(attributes), std::to_string(modified),
+                          std::to_string(size), std::to_string(compressed_size)});
+      }
     }
-    stream.Close();
-    DeleteFile(compressed_copy);
-    DeleteFile(temp_copy);
-    progress_.ProcessPendingMessages();
   } catch (const std::exception&) {
     busy_ = false;
     error_log_.push_back("Failed to backup " + source);
     record.Undo();
-    DeleteFile(compressed_copy);
   }
-  restore_attributes();
+  // Only the read-only bit can be written back here, and it was read from this very file, so
+  // the source keeps its attributes exactly.
+  if (attributes >= 0) SetFileAttributes(source, attributes);
+  progress_.ProcessPendingMessages();
+}
+
+int64_t BackupJob::CompressInto(FileStream& input, FileStream& working_data) {
+  TBZCompressionStream compressor(BZBlockSize::k9, working_data);
+  compressor.OnProgress = [this] { progress_.ProcessPendingMessages(); };
+  std::vector<char>& buffer = read_buffer_;
+  buffer.resize(TCustomBZip2Stream::kBufferSize);
+  int64_t size = 0;
+  for (;;) {
+    const int32_t got = input.Read(buffer.data(), TCustomBZip2Stream::kBufferSize);
+    if (got == 0) break;
+    size += got;
+    // A file still growing while it is read is cut off here and left out by the caller.
+    if (size > kLargestArchivedFile) return size;
+    compressor.WriteBuffer(buffer.data(), got);
+  }
+  compressor.Finish();
+  return size;
 }
 
 void BackupJob::FinalizeArchive(const std::string& working_data_file) {

@@ -78,8 +78,10 @@ class BackupJob {
 
  private:
   bool AskToCancel(const std::string& working_data_file, class FileStream& working_data);
-  void ArchiveOneFile(const std::string& source, const std::string& temp_copy,
-                      class FileStream& working_data, std::vector<std::string>& catalogue);
+  void ArchiveOneFile(const std::string& source, class FileStream& working_data,
+                      std::vector<std::string>& catalogue);
+  // Compresses input into one bzip2 stream at the end of working_data; returns the bytes read.
+  int64_t CompressInto(class FileStream& input, class FileStream& working_data);
   BackupOutcome KeepLocally(const std::string& message, const std::string& working_data_file,
                             const std::string& local_archive);
   void DeleteWorkingFiles(const std::string& working_data_file);
@@ -101,6 +103,7 @@ class BackupJob {
   std::vector<std::string> file_list_;
   std::vector<std::string> error_log_;
   bool busy_ = false;
+  std::vector<char> read_buffer_;
 };
 
 }  // namespace tarnvel

@@ -29,7 +29,7 @@ FileStream::FileStream(const std::string& path, Mode mode, int permissions) : pa
     fd_ = -1;
     throw FileError("Cannot open file", path, error);
   }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays set: it has no effect on a regular file.
 }
 
 FileStream::~FileStream() { Close(); }
