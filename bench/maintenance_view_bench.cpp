@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,33 +89,52 @@ int Make(const std::string& path, int count) {
   return 0;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall-clock and processor seconds of one step: on a busy machine the processor time says
+// what the step costs, the wall time what the user waited.
+class Step {
+ public:
+  Step() : wall_(std::chrono::steady_clock::now()), cpu_(Cpu()) {}
+  std::string Text() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f s (cpu %.3f s)",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+                  Cpu() - cpu_);
+    return text;
+  }
+
+ private:
+  static double Cpu() {
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+  }
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
 
 int Measure(const std::string& path) {
   NoUser user;
   SilentProgress progress;
   ArchiveMaintenance window(user, progress);
-  auto start = std::chrono::steady_clock::now();
+  std::optional<Step> step(std::in_place);
   if (!window.OpenArchive(path)) return 1;
-  std::printf("open_and_build %.3f rows=%d\n", Seconds(start), window.view().RowCount());
+  std::printf("open_and_build %s rows=%d\n", step->Text().c_str(), window.view().RowCount());
   for (int column = 0; column < kViewColumnCount; ++column) {
     for (int click = 0; click < 2; ++click) {
-      start = std::chrono::steady_clock::now();
+      step.emplace();
       window.ListView1ColumnClick(column);
-      std::printf("sort_column_%d_click_%d %.3f\n", column, click + 1, Seconds(start));
+      std::printf("sort_column_%d_click_%d %s\n", column, click + 1, step->Text().c_str());
     }
   }
-  start = std::chrono::steady_clock::now();
+  step.emplace();
   window.SelectAll1Click();
-  std::printf("select_all_and_statistics %.3f\n", Seconds(start));
-  start = std::chrono::steady_clock::now();
+  std::printf("select_all_and_statistics %s\n", step->Text().c_str());
+  step.emplace();
   size_t characters = 0;
   for (int32_t row = 0; row < window.view().RowCount(); ++row) {
     for (int column = 0; column < kViewColumnCount; ++column) characters += window.view().Cell(row, column).size();
   }
-  std::printf("every_cell_once %.3f chars=%zu\n", Seconds(start), characters);
+  std::printf("every_cell_once %s chars=%zu\n", step->Text().c_str(), characters);
   rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak_rss_mb %.1f\n", usage.ru_maxrss / 1024.0);

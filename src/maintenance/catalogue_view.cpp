@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <numeric>
 
@@ -203,19 +204,77 @@ void CatalogueView::SetSort(int column, bool inverted) {
   sort_inverted_ = inverted;
 }
 
+namespace {
+
+// A row's text key for sorting: the folded text lies in one shared buffer; the eight bytes
+// after the prefix common to every key, big-endian, decide most comparisons at once.
+struct TextSortKey {
+  uint64_t head;
+  uint32_t offset;
+  uint32_t length;
+  int32_t entry;
+};
+
+// Sorts rows by the folded texts of keys.
+void SortRowsByText(std::vector<int32_t>& rows, ColumnKeys& keys, bool inverted) {
+  std::string folded;
+  std::vector<TextSortKey> sort_keys;
+  sort_keys.reserve(rows.size());
+  for (const int32_t entry : rows) {
+    const std::string_view text = keys.Text(entry);
+    const size_t offset = folded.size();
+    folded.append(text);
+    for (size_t i = offset; i < folded.size(); ++i) {
+      if (folded[i] >= 'a' && folded[i] <= 'z') folded[i] = static_cast<char>(folded[i] - 32);
+    }
+    sort_keys.push_back({0, static_cast<uint32_t>(offset), static_cast<uint32_t>(text.size()), entry});
+  }
+  // The prefix every key shares tells no two rows apart: skip it in the heads.
+  size_t common = sort_keys.empty() ? 0 : sort_keys[0].length;
+  for (const auto& key : sort_keys) {
+    common = std::min<size_t>(common, key.length);
+    const char* first = folded.data() + sort_keys[0].offset;
+    const char* other = folded.data() + key.offset;
+    size_t same = 0;
+    while (same < common && first[same] == other[same]) ++same;
+    common = same;
+  }
+  for (auto& key : sort_keys) {
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      const size_t at = common + i;
+      const unsigned char byte =
+          at < key.length ? static_cast<unsigned char>(folded[key.offset + at]) : 0;
+      head = (head << 8) | byte;
+    }
+    key.head = head;
+  }
+  const char* base_text = folded.data();
+  auto natural = [base_text](const TextSortKey& a, const TextSortKey& b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    const size_t shorter = std::min(a.length, b.length);
+    const int bytes = std::memcmp(base_text + a.offset, base_text + b.offset, shorter);
+    if (bytes != 0) return bytes < 0 ? -1 : 1;
+    if (a.length == b.length) return 0;
+    return a.length < b.length ? -1 : 1;
+  };
+  std::stable_sort(sort_keys.begin(), sort_keys.end(),
+                   [&](const TextSortKey& a, const TextSortKey& b) {
+                     const int order = natural(a, b);
+                     return inverted ? order > 0 : order < 0;
+                   });
+  for (size_t i = 0; i < sort_keys.size(); ++i) rows[i] = sort_keys[i].entry;
+}
+
+}  // namespace
+
 void CatalogueView::Resort() {
   if (sort_column_ < 0 || sort_column_ >= kViewColumnCount) return;
   ColumnKeys keys(catalogue_, sort_column_);
   const size_t count = static_cast<size_t>(catalogue_.EntryCount());
   const bool inverted = sort_inverted_;
   if (IsTextColumn(sort_column_)) {
-    std::vector<std::string_view> texts(count);
-    for (const int32_t entry : rows_) texts[static_cast<size_t>(entry)] = keys.Text(entry);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](int32_t a, int32_t b) {
-      const int natural =
-          CompareFolded(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]);
-      return (inverted ? -natural : natural) < 0;
-    });
+    SortRowsByText(rows_, keys, inverted);
   } else {
     std::vector<double> numbers(count);
     for (const int32_t entry : rows_) numbers[static_cast<size_t>(entry)] = keys.Number(entry);

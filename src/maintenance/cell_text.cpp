@@ -1,6 +1,7 @@
 #include "maintenance/cell_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -121,12 +122,17 @@ std::string TwoDecimal(double value) {
   if (value == 0) return "0.00";
   // Seven significant digits decide the form, as the classic fixed format does.
   char scientific[64];
-  std::snprintf(scientific, sizeof scientific, "%.6e", value);
-  const char* e = std::strchr(scientific, 'e');
-  const int exponent = std::atoi(e + 1);
+  const auto written =
+      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific, 6);
+  const std::string_view text(scientific, static_cast<size_t>(written.ptr - scientific));
+  const size_t e = text.find('e');
+  int exponent = 0;
+  const char* exponent_start = text.data() + e + 1;
+  if (*exponent_start == '+') ++exponent_start;
+  std::from_chars(exponent_start, text.data() + text.size(), exponent);
   if (exponent >= 7) {
     // Mantissa without trailing zeros, then "E" and the exponent without a plus sign.
-    std::string mantissa(static_cast<const char*>(scientific), e);
+    std::string mantissa(text.substr(0, e));
     while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
     if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
     return mantissa + "E" + std::to_string(exponent);
@@ -134,11 +140,12 @@ std::string TwoDecimal(double value) {
   // Digits after the point within seven significant digits, at most two of them.
   const int decimals = std::max(0, std::min(2, 6 - exponent));
   char fixed[64];
-  std::snprintf(fixed, sizeof fixed, "%.*f", decimals, value);
-  std::string text = fixed;
-  if (decimals == 0) text += ".";
-  for (int i = decimals; i < 2; ++i) text += "0";
-  return text;
+  const auto end =
+      std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, decimals).ptr;
+  std::string result(fixed, end);
+  if (decimals == 0) result += ".";
+  for (int i = decimals; i < 2; ++i) result += "0";
+  return result;
 }
 
 namespace {

@@ -54,7 +54,9 @@ TEST(FixtureFiles, OpenWithTheirRowsAndRestoreEveryEntry) {
     const auto result = window.Restore1Click(
         [&](const std::string&) { return std::optional<std::string>(out.path()); });
     EXPECT_EQ(result.failed, std::vector<std::string>{}) << c.name;
-    if (c.rows == 3) EXPECT_EQ(ReadFile(out / "home/ann/a.txt"), "hello") << c.name;
+    if (c.rows == 3) {
+      EXPECT_EQ(ReadFile(out / "home/ann/a.txt"), "hello") << c.name;
+    }
   }
 }
 

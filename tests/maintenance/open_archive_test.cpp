@@ -107,7 +107,9 @@ TEST_F(OpenArchiveTest, OlderGenerationsLeaveTheirMissingColumnsEmpty) {
     ASSERT_TRUE(window.OpenArchive(path));
     EXPECT_EQ(window.catalogue().ArchiveVersion, static_cast<int>(c.generation));
     EXPECT_EQ(RowCells(window.view(), 0), c.first_row);
-    if (c.panel1 != nullptr) EXPECT_EQ(window.status_panel(1), c.panel1);
+    if (c.panel1 != nullptr) {
+      EXPECT_EQ(window.status_panel(1), c.panel1);
+    }
     EXPECT_EQ(window.status_panel(0), " 2 Files: 0 selected item(s)");
   }
 }
