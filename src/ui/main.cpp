@@ -9,11 +9,13 @@
 #include "platform/program_folder.h"
 #include "ui/command_line.h"
 #include "ui/program.h"
+#include "ui/resources.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tarnvel");
   QApplication::setApplicationDisplayName(tarnvel::kApplicationTitle);
+  tarnvel::LoadResources();
   QApplication::setWindowIcon(QIcon(":/tarnvel/tarnvel.png"));
   QApplication::setDesktopFileName("tarnvel");
   // Closing the main window hides it; only the exit commands end the program.

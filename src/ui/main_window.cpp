@@ -38,6 +38,7 @@
 #include "ui/ftp_panel.h"
 #include "ui/log_view.h"
 #include "ui/qt_text.h"
+#include "ui/resources.h"
 #include "ui/sched_window.h"
 #include "ui/splash.h"
 #include "ui/status_progress.h"
@@ -125,6 +126,7 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
       user_(user),
       environment_(environment),
       store_(program_folder_) {
+  LoadResources();
   setObjectName("T_StowerForm");
   setWindowTitle(kMainCaption);
   setWindowIcon(QIcon(":/tarnvel/tarnvel.png"));

@@ -18,13 +18,12 @@ namespace tarnvel {
 
 namespace {
 
-// hh:mm with an optional first hour digit (the time texts " 7:05" and "07:05" both fit). The
-// blank is shown as "_" and read back as a blank.
-constexpr const char* kTimeMask = "09:99;_";
+// hh:mm with an optional first hour digit, so " 7:05" and "07:05" both fit; an empty place
+// is a blank.
+constexpr const char* kTimeMask = "09:99; ";
 
 std::string TimeText(const QLineEdit* field) {
-  QString text = field->displayText();
-  text.replace('_', ' ');
+  const QString text = field->displayText();
   // A field nobody typed in holds no time at all.
   if (text.trimmed() == ":") return {};
   return FromQt(text);

@@ -6,6 +6,7 @@
 
 #include "core/user_dialogs.h"
 #include "ui/jpeg_image.h"
+#include "ui/resources.h"
 
 namespace tarnvel {
 
@@ -15,6 +16,7 @@ Tsplash::Tsplash(UserDialogs& user, QWidget* parent)
   setObjectName("Tsplash");
   setModal(true);
   setFixedSize(440, 300);
+  LoadResources();
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
