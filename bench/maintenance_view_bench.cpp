@@ -53,7 +53,7 @@ int Make(const std::string& path, int count) {
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   for (int k = 0; k < 48; ++k) {
     std::string content;
-    const size_t size = (next() >> 8) % 20000;
+    const size_t size = (next() >> 8) % 4000;
     for (size_t i = 0; i < size; ++i) content += static_cast<char>('a' + (next() >> 16) % 8);
     streams.emplace_back(std::to_string(content.size()), Compress(content));
   }
