@@ -14,7 +14,6 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tarnvel");
-  QApplication::setApplicationDisplayName(tarnvel::kApplicationTitle);
   tarnvel::LoadResources();
   QApplication::setWindowIcon(QIcon(":/tarnvel/tarnvel.png"));
   QApplication::setDesktopFileName("tarnvel");

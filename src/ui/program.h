@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/application_title.h"
+
 namespace tarnvel {
 
 class Environment;
@@ -21,8 +23,6 @@ class TSched;
 class T_StowerForm;
 class Tsplash;
 class UserDialogs;
-
-inline constexpr const char* kApplicationTitle = "Tarn Vel! Backup V3.0 Free";
 
 class Program {
  public:

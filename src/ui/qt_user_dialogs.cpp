@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "ui/application_title.h"
 #include "ui/error_form.h"
 #include "ui/no_space.h"
 #include "ui/qt_text.h"
@@ -37,7 +38,7 @@ std::string ShellTargetName(const std::string& target) {
 }
 
 void QtUserDialogs::Show(MessageKind kind, const std::string& text) {
-  const QString title = QApplication::applicationDisplayName();
+  const QString title = kApplicationTitle;
   switch (kind) {
     case MessageKind::kInformation:
       QMessageBox::information(parent_, title, ToQt(text));
@@ -59,7 +60,7 @@ void QtUserDialogs::Show(MessageKind kind, const std::string& text) {
 }
 
 bool QtUserDialogs::Ask(const std::string& question) {
-  return QMessageBox::question(parent_, QApplication::applicationDisplayName(), ToQt(question),
+  return QMessageBox::question(parent_, kApplicationTitle, ToQt(question),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }

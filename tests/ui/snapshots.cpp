@@ -156,7 +156,6 @@ int Render(const QString& folder) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  QApplication::setApplicationDisplayName(tarnvel::kApplicationTitle);
   QApplication::setQuitOnLastWindowClosed(false);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("snapshots");
   return tarnvel::Render(folder);
