@@ -324,7 +324,7 @@ void ArchiveMaintenance::Preview1Click() {
     if (!IsPlainFileName(name)) {
       user_.Warn(NotCreatedText(preview));
     } else {
-      EntryReader reader(catalogue_);
+      EntryReader reader(catalogue_, &progress_);
       reader.WriteTo(entry, preview);
       progress_.ProcessPendingMessages();
       try {

@@ -8,7 +8,7 @@ namespace tarnvel {
 
 std::vector<VerifyProblem> ArchiveVerifier::Run() {
   std::vector<VerifyProblem> problems;
-  EntryReader reader(catalogue_);
+  EntryReader reader(catalogue_, &progress_);
   const int32_t count = catalogue_.EntryCount();
   progress_.SetMaximum(count - 1);
   for (int32_t entry = 0; entry < count; ++entry) {

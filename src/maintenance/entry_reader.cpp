@@ -7,8 +7,10 @@
 
 namespace tarnvel {
 
-EntryReader::EntryReader(const LoadedCatalogue& catalogue)
-    : catalogue_(catalogue), archive_(catalogue.ArchivePath, FileStream::Mode::kOpenRead) {
+EntryReader::EntryReader(const LoadedCatalogue& catalogue, Progress* progress)
+    : catalogue_(catalogue),
+      progress_(progress),
+      archive_(catalogue.ArchivePath, FileStream::Mode::kOpenRead) {
   if (catalogue_.ArchiveVersion == 1) {
     // The prefix's D may claim more than the file holds; the window stops at the file's end
     // and the decompressor then reports the stream as cut short.
@@ -16,7 +18,12 @@ EntryReader::EntryReader(const LoadedCatalogue& catalogue)
     whole_window_ = std::make_unique<EntryStream>(
         archive_, catalogue_.data_offset, std::min(catalogue_.data_length, available));
     whole_stream_ = std::make_unique<TBZDecompressionStream>(*whole_window_);
+    Watch(*whole_stream_);
   }
+}
+
+void EntryReader::Watch(TBZDecompressionStream& stream) {
+  if (progress_ != nullptr) stream.OnProgress = [this] { progress_->ProcessPendingMessages(); };
 }
 
 EntryReader::~EntryReader() = default;
@@ -39,6 +46,7 @@ void EntryReader::WriteTo(int32_t entry, const std::string& destination) {
   if (catalogue_.ArchiveVersion != 1) {
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
+    Watch(stream);
     WriteEntryFile(stream, size, destination, true);
     return;
   }
@@ -69,6 +77,7 @@ void EntryReader::Check(int32_t entry) {
   if (catalogue_.ArchiveVersion != 1) {
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
+    Watch(stream);
     const int64_t length = CountBytes(stream, size);
     if (length != size) {
       throw EntryWriteError("its data ends after " + std::to_string(length) + " of " +

@@ -11,6 +11,7 @@
 
 #include "archive/bz_streams.h"
 #include "archive/entry_stream.h"
+#include "core/progress.h"
 #include "maintenance/loaded_catalogue.h"
 #include "platform/file_stream.h"
 
@@ -18,8 +19,10 @@ namespace tarnvel {
 
 class EntryReader {
  public:
-  // Opens the archive file; throws FileError when it cannot be opened.
-  explicit EntryReader(const LoadedCatalogue& catalogue);
+  // Opens the archive file; throws FileError when it cannot be opened. With progress, pending
+  // messages run after every piece the decompressor takes in, so a front end stays
+  // responsive during one very large entry.
+  explicit EntryReader(const LoadedCatalogue& catalogue, Progress* progress = nullptr);
   ~EntryReader();
 
   // Puts entry's bytes at destination (see WriteEntryFile). Entries must come in ascending
@@ -33,7 +36,10 @@ class EntryReader {
  private:
   void MoveSharedStreamTo(int32_t entry);
 
+  void Watch(TBZDecompressionStream& stream);
+
   const LoadedCatalogue& catalogue_;
+  Progress* progress_;
   FileStream archive_;
   // Generation 1: the one stream and the entry it stands at.
   std::unique_ptr<EntryStream> whole_window_;

@@ -36,7 +36,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   result.ran = true;
   std::optional<EntryReader> reader;
   try {
-    reader.emplace(catalogue_);
+    reader.emplace(catalogue_, &progress_);
   } catch (const FileError& error) {
     user_.Error(error.what());
     for (const int32_t entry : entries) {
