@@ -17,6 +17,8 @@
 #include "platform/paths.h"
 #include "ui/command_line.h"
 #include "ui/drive_space.h"
+#include "ui/qt_user_dialogs.h"
+#include "platform/file_system.h"
 #include "ui/folder_tree.h"
 #include "ui_fixture.h"
 
@@ -223,6 +225,43 @@ TEST_F(MainWindowTest, BothExitCommandsEndTheProgram) {
   window().Exit1->trigger();
   EXPECT_EQ(exits, 2);
   EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(MainWindowTest, ADueScheduleRowBringsTheWindowBackAndRunsTheBackup) {
+  Start();
+  T_StowerForm& form = window();
+  form.set_tray_available(true);
+  form.settings().source_folders = {MakeSourceTree()};
+  form.SetTargetPath(WithoutTrailingSlash(folder.MakeFolder("target")));
+  // 5 December 2026, 12:00, is a Saturday: the sixth row, weekday number 6.
+  DayEntry& saturday = form.settings().days[5];
+  saturday.day = 6;
+  saturday.hour = 12;
+  saturday.minute = 0;
+  form.CloseBtnClick();
+  ASSERT_TRUE(form.isHidden());
+
+  form.Timer1Timer();
+  EXPECT_FALSE(form.isHidden());
+  EXPECT_FALSE(form.tray_icon()->isVisible());
+  EXPECT_TRUE(FileExists(folder / "target/05-12-26-bak/05-12-26-bak.all"));
+  EXPECT_TRUE(user.messages.empty());
+  EXPECT_TRUE(form.BackUpBtn->isEnabled());
+  // The next two ticks are skipped; the clock is looked at again 90 s after the firing, in a
+  // later minute, so the row fires once.
+  form.Timer1Timer();
+  form.Timer1Timer();
+  environment.now += 90;
+  form.Timer1Timer();
+  EXPECT_FALSE(FileExists(folder / "target/05-12-26-bak/05-12-26-bak0.all"));
+}
+
+TEST(ShellNames, FailureMessagesNameTheFileOrTheAddressEnd) {
+  EXPECT_EQ(ShellTargetName("/opt/tarnvel/tarnvelhlp.htm"), "tarnvelhlp.htm");
+  EXPECT_EQ(ShellTargetName("https://fernwickworks.example.org/tarnvel"),
+            "//fernwickworks.example.org/tarnvel");
+  EXPECT_EQ(QtNameFilter("Text File (*.txt)|*.txt"), "Text File (*.txt)");
+  EXPECT_EQ(QtNameFilter("Tarn Vel! Profiles|*.tvp"), "Tarn Vel! Profiles (*.tvp)");
 }
 
 TEST(StartArchive, ArgumentsAreJoinedAndKeepTheirCase) {
