@@ -11,24 +11,40 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "maintenance/find_by_date.h"
+#include "ui/qt_text.h"
+
 namespace tarnvel {
 
 namespace {
 
-QDateTimeEdit* MakePicker(const QDateTime& value, const char* name, QWidget* parent) {
-  auto* picker = new QDateTimeEdit(value, parent);
+QDateTimeEdit* MakePicker(const char* name, QWidget* parent) {
+  auto* picker = new QDateTimeEdit(parent);
   picker->setObjectName(name);
-  // Dates only on screen; the time of day stays in the value.
+  // Dates only on screen: the time of day is the core's and stays as it is.
   picker->setDisplayFormat("dd/MM/yyyy");
   picker->setCalendarPopup(true);
-  picker->setTimeSpec(Qt::LocalTime);
   return picker;
+}
+
+QDateTime ToQDateTime(const CivilTime& time) {
+  return QDateTime(QDate(time.year, time.month, time.day),
+                   QTime(time.hour, time.minute, time.second));
+}
+
+void ShowValue(QDateTimeEdit* picker, const CivilTime& time) {
+  const QSignalBlocker quiet(picker);
+  picker->setDateTime(ToQDateTime(time));
 }
 
 }  // namespace
 
-TFindbyDate::TFindbyDate(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+TFindbyDate::TFindbyDate(FindByDate& search, ArchiveMaintenance& window, UserDialogs& user,
+                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      core_(search),
+      window_(window),
+      user_(user) {
   setObjectName("TFindbyDate");
   setWindowTitle("Search By Date");
   setModal(true);
@@ -36,7 +52,6 @@ TFindbyDate::TFindbyDate(QWidget* parent)
   group_ = new QGroupBox(" Dates ", this);
   group_->setObjectName("RG1");
   RG1 = new QButtonGroup(this);
-  RG1->setExclusive(true);
   auto* group_layout = new QHBoxLayout(group_);
   const char* captions[3] = {"Before", "After", "Between"};
   for (int item = 0; item < 3; ++item) {
@@ -45,13 +60,11 @@ TFindbyDate::TFindbyDate(QWidget* parent)
     group_layout->addWidget(items_[item]);
   }
 
-  // The times of day the pickers were designed with; the user never changes them.
-  const QDate designed_day(2007, 2, 8);
-  FromDate = MakePicker(QDateTime(designed_day, QTime(17, 35, 4)), "FromDate", this);
-  ToDAte = MakePicker(QDateTime(designed_day, QTime(17, 35, 29)), "ToDAte", this);
+  FromDate = MakePicker("FromDate", this);
+  ToDAte = MakePicker("ToDAte", this);
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
-  Label2 = new QLabel("and ...", this);
+  Label2 = new QLabel(FindByDate::kLabel2, this);
   Label2->setObjectName("Label2");
 
   search_ = new QPushButton("Search", this);
@@ -67,6 +80,8 @@ TFindbyDate::TFindbyDate(QWidget* parent)
   dates->addWidget(Label2, 1, 1);
   dates->addWidget(ToDAte, 2, 0);
   dates->setColumnStretch(2, 1);
+  dates->setRowMinimumHeight(0, Label1->sizeHint().height());
+  dates->setRowMinimumHeight(2, FromDate->sizeHint().height());
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cancel_);
@@ -77,83 +92,57 @@ TFindbyDate::TFindbyDate(QWidget* parent)
   layout->addStretch();
   layout->addLayout(buttons);
 
-  connect(RG1, &QButtonGroup::idClicked, this, [this](int) { RG1Click(); });
-  connect(FromDate, &QDateTimeEdit::dateTimeChanged, this, [this] { FromDateChange(); });
-  connect(ToDAte, &QDateTimeEdit::dateTimeChanged, this, [this] { ToDAteChange(); });
+  connect(RG1, &QButtonGroup::idClicked, this, &TFindbyDate::RG1Click);
+  connect(FromDate, &QDateTimeEdit::dateChanged, this, [this] { FromDateChange(); });
+  connect(ToDAte, &QDateTimeEdit::dateChanged, this, [this] { ToDAteChange(); });
   connect(search_, &QPushButton::clicked, this, &TFindbyDate::SearchBtnClick);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  resize(330, 200);
+  ShowState();
+  resize(340, 190);
 }
 
-int TFindbyDate::Run(Search search) {
-  search_callback_ = std::move(search);
-  ToDAte->hide();
-  Label1->hide();
-  Label2->hide();
+int TFindbyDate::Run() {
+  core_.Open();
   RG1->setExclusive(false);
   for (QRadioButton* item : items_) item->setChecked(false);
   RG1->setExclusive(true);
+  ShowState();
   return exec();
 }
 
-TFindbyDate::Mode TFindbyDate::mode() const {
-  const int id = RG1->checkedId();
-  return id < 0 ? kNoMode : static_cast<Mode>(id);
+void TFindbyDate::ShowState() {
+  ShowValue(FromDate, core_.FromDate());
+  ShowValue(ToDAte, core_.ToDAte());
+  ToDAte->setVisible(core_.to_date_shown());
+  Label1->setVisible(core_.label1_shown());
+  Label1->setText(ToQt(core_.Label1()));
+  Label2->setVisible(core_.label2_shown());
 }
-
-QRadioButton* TFindbyDate::mode_button(Mode mode) const {
-  return mode == kNoMode ? nullptr : items_[mode];
-}
-
-void TFindbyDate::SetMode(Mode mode) {
-  if (mode == kNoMode) return;
-  items_[mode]->setChecked(true);
-  RG1Click();
-}
-
-QDateTime TFindbyDate::from() const { return FromDate->dateTime(); }
-QDateTime TFindbyDate::to() const { return ToDAte->dateTime(); }
 
 void TFindbyDate::PickFromDate(const QDate& date) { FromDate->setDate(date); }
 void TFindbyDate::PickToDate(const QDate& date) { ToDAte->setDate(date); }
 
-void TFindbyDate::RG1Click() {
-  switch (mode()) {
-    case kBefore:
-    case kAfter:
-      ToDAte->hide();
-      Label2->hide();
-      Label1->setText(mode() == kBefore ? "All dates before" : "All dates since");
-      Label1->show();
-      break;
-    case kBetween:
-      ToDAte->show();
-      Label2->show();
-      Label1->setText("All dates between");
-      Label1->show();
-      break;
-    case kNoMode:
-      break;
-  }
+void TFindbyDate::RG1Click(int item) {
+  core_.RG1Click(static_cast<DateSearchMode>(item));
+  ShowState();
 }
 
 void TFindbyDate::FromDateChange() {
-  if (ToDAte->dateTime() < FromDate->dateTime()) {
-    const QSignalBlocker quiet(ToDAte);
-    ToDAte->setDateTime(FromDate->dateTime());
-  }
+  const QDate day = FromDate->date();
+  core_.FromDateChange(day.year(), day.month(), day.day());
+  ShowState();
 }
 
 void TFindbyDate::ToDAteChange() {
-  if (FromDate->dateTime() > ToDAte->dateTime()) {
-    const QSignalBlocker quiet(FromDate);
-    FromDate->setDateTime(ToDAte->dateTime());
-  }
+  const QDate day = ToDAte->date();
+  core_.ToDAteChange(day.year(), day.month(), day.day());
+  ShowState();
 }
 
 void TFindbyDate::SearchBtnClick() {
-  if (search_callback_ && !search_callback_(mode(), from(), to())) return;
-  accept();
+  const bool searched = core_.SearchBtnClick(window_, user_);
+  if (after_search) after_search();
+  if (searched) accept();
 }
 
 }  // namespace tarnvel

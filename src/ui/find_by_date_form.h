@@ -1,13 +1,12 @@
 #pragma once
 // TFindbyDate, "Search By Date": the " Dates " group ("Before", "After", "Between") and two
-// date pickers, FromDate and ToDAte. The pickers show dates only but hold a whole date-time:
-// changing a date keeps the time of day they were made with, which takes part in the search's
-// comparisons; From never passes To. "Search" hands the choice to the window's search and
-// closes unless the search failed (a row without a date), which keeps the dialog open.
+// date pickers, FromDate and ToDAte, over the core's FindByDate. The pickers show dates only;
+// the core keeps the whole date-time, whose time of day stays when the user picks another day
+// and takes part in the comparisons, and keeps From from passing To. "Search" selects the rows
+// and closes, unless a row's date could not be read: the dialog then stays open.
 
 #include <functional>
 
-#include <QDateTime>
 #include <QDialog>
 
 class QButtonGroup;
@@ -19,30 +18,26 @@ class QRadioButton;
 
 namespace tarnvel {
 
+class ArchiveMaintenance;
+class FindByDate;
+class UserDialogs;
+
 class TFindbyDate : public QDialog {
   Q_OBJECT
  public:
-  enum Mode { kNoMode = -1, kBefore = 0, kAfter = 1, kBetween = 2 };
-  // Selects the rows for the mode and picker values; false when it stopped on an error (its
-  // message already shown): the dialog then stays open.
-  using Search = std::function<bool(Mode mode, const QDateTime& from, const QDateTime& to)>;
-
-  explicit TFindbyDate(QWidget* parent = nullptr);
+  TFindbyDate(FindByDate& search, ArchiveMaintenance& window, UserDialogs& user,
+              QWidget* parent = nullptr);
 
   // Resets the dialog as it opens (ToDAte and the labels hidden, no mode chosen) and runs it
   // modally; the result is QDialog::Accepted after a search.
-  int Run(Search search);
+  int Run();
 
-  Mode mode() const;
-  void SetMode(Mode mode);  // as a click on the radio item
-  QDateTime from() const;
-  QDateTime to() const;
-  // As the user picking a day: the date changes, the time of day stays.
+  // As the user picking a day in a picker.
   void PickFromDate(const QDate& date);
   void PickToDate(const QDate& date);
 
   // Handlers.
-  void RG1Click();
+  void RG1Click(int item);
   void FromDateChange();
   void ToDAteChange();
   void SearchBtnClick();
@@ -51,12 +46,20 @@ class TFindbyDate : public QDialog {
   QDateTimeEdit* to_picker() const { return ToDAte; }
   QLabel* mode_label() const { return Label1; }
   QLabel* and_label() const { return Label2; }
-  QRadioButton* mode_button(Mode mode) const;
+  QRadioButton* mode_button(int item) const { return items_[item]; }
   QPushButton* search_button() const { return search_; }
   QPushButton* cancel_button() const { return cancel_; }
 
+  // Called after each search, so the window shows the selection even while the dialog stays.
+  std::function<void()> after_search;
+
  private:
-  Search search_callback_;
+  // Shows the core's state: pickers, labels, which controls are visible.
+  void ShowState();
+
+  FindByDate& core_;
+  ArchiveMaintenance& window_;
+  UserDialogs& user_;
   QGroupBox* group_;
   QButtonGroup* RG1;
   QRadioButton* items_[3];

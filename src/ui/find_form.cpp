@@ -9,14 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/user_dialogs.h"
+#include "maintenance/find_in_rows.h"
 #include "ui/qt_text.h"
 
 namespace tarnvel {
 
-TFindForm::TFindForm(UserDialogs& user, QWidget* parent)
+TFindForm::TFindForm(FindForm& find, UserDialogs& user, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
+      find_(find),
       user_(user) {
   setObjectName("TFindForm");
   setWindowTitle("Find");
@@ -50,8 +51,8 @@ TFindForm::TFindForm(UserDialogs& user, QWidget* parent)
   resize(360, 110);
 }
 
-void TFindForm::OpenFor(FindInRows find_in_rows) {
-  find_in_rows_ = std::move(find_in_rows);
+void TFindForm::OpenFor(CatalogueView& target) {
+  find_.Open(target);
   show();
   raise();
   activateWindow();
@@ -62,15 +63,16 @@ void TFindForm::FindBtnClick() { Find(false); }
 void TFindForm::FindAllBtnClick() { Find(true); }
 
 void TFindForm::Find(bool find_all) {
-  if (!find_in_rows_) return;
-  bool found = true;
   try {
-    found = find_in_rows_(FromQt(Findtxt->text()), find_all);
+    if (find_all) {
+      find_.FindAllBtnClick(FromQt(Findtxt->text()), user_);
+    } else {
+      find_.FindBtnClick(FromQt(Findtxt->text()), user_);
+    }
   } catch (const std::exception&) {
-    // A failing find leaves the view as it is; the user can simply try again.
-    return;
+    // Swallowed: the view stays as it was and the user can simply search again.
   }
-  if (!found) user_.Show(MessageKind::kInformation, "End of Search");
+  if (after_find) after_find(find_.found_row());
 }
 
 void TFindForm::keyPressEvent(QKeyEvent* event) {

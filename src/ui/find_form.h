@@ -1,36 +1,37 @@
 #pragma once
-// TFindForm, "Find": finds catalogue rows by name. Modeless and on top of the Archive
-// Maintenance window, so it stays open while the user works in the view. "Find Next" (or
-// Enter) moves to the next match, "Find All" selects every match; when nothing (more) is
-// found it says "End of Search". A failure inside the find is swallowed.
+// TFindForm, "Find": finds catalogue rows by name through the core's FindForm. Modeless and
+// on top of the Archive Maintenance window, so it stays open while the user works in the
+// view. "Find Next" (or Enter) moves to the next match, "Find All" selects every match; the
+// core says "End of Search" when nothing (more) is found. A failure inside the find is
+// swallowed: the view stays as it was.
 
 #include <functional>
-#include <string>
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tarnvel {
 
+class CatalogueView;
+class FindForm;
 class UserDialogs;
 
 class TFindForm : public QDialog {
   Q_OBJECT
  public:
-  // FindInRows over the window's catalogue view: true when a row matched.
-  using FindInRows = std::function<bool(const std::string& text, bool find_all)>;
+  TFindForm(FindForm& find, UserDialogs& user, QWidget* parent = nullptr);
 
-  TFindForm(UserDialogs& user, QWidget* parent = nullptr);
-
-  // Sets the target (and with it the search position back to 0) and shows the dialog.
-  void OpenFor(FindInRows find_in_rows);
+  // Sets the target list (and with it the search position back to 0) and shows the dialog.
+  void OpenFor(CatalogueView& target);
 
   // Handlers.
   void FindBtnClick();
   void FindAllBtnClick();
+
+  // Called after each find with the row Find Next selected (-1 for Find All or no match).
+  std::function<void(int row)> after_find;
 
   QLineEdit* find_text() const { return Findtxt; }
   QPushButton* find_next_button() const { return find_next_; }
@@ -43,8 +44,8 @@ class TFindForm : public QDialog {
  private:
   void Find(bool find_all);
 
+  FindForm& find_;
   UserDialogs& user_;
-  FindInRows find_in_rows_;
   QLineEdit* Findtxt;
   QPushButton* close_;
   QPushButton* find_all_;

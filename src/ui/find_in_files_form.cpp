@@ -1,8 +1,6 @@
 #include "ui/find_in_files_form.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,12 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "maintenance/find_in_files.h"
 #include "ui/qt_text.h"
 
 namespace tarnvel {
 
-TFinFiles::TFinFiles(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+TFinFiles::TFinFiles(FindInFiles& search, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      core_(search) {
   setObjectName("TFinFiles");
   setWindowTitle("Find in Files");
   setModal(true);
@@ -35,6 +35,9 @@ TFinFiles::TFinFiles(QWidget* parent)
   Label4->setObjectName("Label4");
   Label5 = new QLabel(this);
   Label5->setObjectName("Label5");
+  for (QLabel* label : {Label3, Label4, Label5}) {
+    label->setMinimumHeight(label->fontMetrics().height());
+  }
   search_ = new QPushButton("Search", this);
   search_->setObjectName("SearchBtn");
   search_->setDefault(true);
@@ -64,40 +67,46 @@ TFinFiles::TFinFiles(QWidget* parent)
   resize(440, 190);
 }
 
-int TFinFiles::Run(SearchPass search, std::function<void()> cancel) {
-  search_pass_ = std::move(search);
-  cancel_pass_ = std::move(cancel);
+int TFinFiles::Run() {
+  core_.Open();
   SearchStr->clear();
   FileFilter->clear();
-  Label3->clear();
-  Label4->clear();
-  Label5->clear();
+  ShowLabels();
   cancelled_ = false;
   SearchStr->setFocus();
   return exec();
 }
 
-void TFinFiles::SetCounter(const std::string& text) { Label3->setText(ToQt(text)); }
-void TFinFiles::SetStatus(const std::string& text) { Label4->setText(ToQt(text)); }
-void TFinFiles::SetCount(const std::string& text) { Label5->setText(ToQt(text)); }
+void TFinFiles::ShowLabels() {
+  Label3->setText(ToQt(core_.Label3()));
+  Label4->setText(ToQt(core_.Label4()));
+  Label5->setText(ToQt(core_.Label5()));
+}
 
 void TFinFiles::SearchBtnClick() {
-  if (searching_ || SearchStr->text().isEmpty() || !search_pass_) return;
+  if (searching_) return;
   searching_ = true;
   cancelled_ = false;
   search_->setEnabled(false);
-  search_pass_(FromQt(SearchStr->text()), FromQt(FileFilter->text()));
+  const std::function<void()> pass = [this] {
+    core_.SearchBtnClick(FromQt(SearchStr->text()), FromQt(FileFilter->text()));
+  };
+  if (run_pass) {
+    run_pass(pass);
+  } else {
+    pass();
+  }
+  ShowLabels();
   search_->setEnabled(true);
   searching_ = false;
-  // A cancelled pass has shown its result; now the dialog goes.
+  // A cancelled pass has shown what it found; now the dialog goes.
   if (cancelled_) reject();
 }
 
 void TFinFiles::CloseBtnClick() {
-  if (cancel_pass_) cancel_pass_();
-  QCoreApplication::processEvents();
+  core_.CloseBtnClick();
   if (searching_) {
-    // The pass stops after the file in hand, shows what it found, then the dialog closes.
+    // The pass stops after the file in hand, shows its result, then the dialog closes.
     cancelled_ = true;
     return;
   }

@@ -1,12 +1,12 @@
 #pragma once
 // TFinFiles, "Find in Files": finds the archived files whose content holds a word or phrase,
-// optionally among those whose name matches a filter. Modal; the search pass runs inside
-// "Search" and lets window messages run between files, so "Cancel" (or Esc) stops it after
-// the file in hand. Label3 counts the rows, Label4 says what is happening and what was found,
-// Label5 how many files are searched.
+// optionally among those whose name holds a filter, through the core's FindInFiles. Modal; the
+// pass runs inside "Search" and lets window messages run between files, so "Cancel" (or Esc)
+// stops it after the file in hand; the result is then shown and the dialog closes. Label3
+// counts the rows, Label4 says what is happening and what was found, Label5 how many files
+// are searched.
 
 #include <functional>
-#include <string>
 
 #include <QDialog>
 
@@ -16,27 +16,25 @@ class QPushButton;
 
 namespace tarnvel {
 
+class FindInFiles;
+
 class TFinFiles : public QDialog {
   Q_OBJECT
  public:
-  // Runs one search pass for the phrase among the rows the filter names; the window's search
-  // writes the labels through SetCounter/SetStatus/SetCount.
-  using SearchPass = std::function<void(const std::string& phrase, const std::string& filter)>;
+  explicit TFinFiles(FindInFiles& search, QWidget* parent = nullptr);
 
-  explicit TFinFiles(QWidget* parent = nullptr);
+  // Clears the fields and labels and runs the dialog modally.
+  int Run();
 
-  // Clears the fields and labels and runs the dialog modally. cancel is called when the user
-  // cancels (it clears the searching flag of a running pass).
-  int Run(SearchPass search, std::function<void()> cancel);
-
-  void SetCounter(const std::string& text);  // Label3
-  void SetStatus(const std::string& text);   // Label4
-  void SetCount(const std::string& text);    // Label5
-  bool searching() const { return searching_; }
+  // Shows the core's labels (also called while a pass lets messages run).
+  void ShowLabels();
 
   // Handlers.
   void SearchBtnClick();
   void CloseBtnClick();
+
+  // Wrapped around each pass by the window: shows its progress bar and the selection.
+  std::function<void(const std::function<void()>& pass)> run_pass;
 
   QLineEdit* search_text() const { return SearchStr; }
   QLineEdit* file_filter() const { return FileFilter; }
@@ -51,8 +49,7 @@ class TFinFiles : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  SearchPass search_pass_;
-  std::function<void()> cancel_pass_;
+  FindInFiles& core_;
   bool searching_ = false;
   bool cancelled_ = false;
   QLineEdit* FileFilter;

@@ -18,6 +18,9 @@
 
 #include "maintenance/archive_deletion.h"
 #include "maintenance/archive_maintenance.h"
+#include "maintenance/find_by_date.h"
+#include "maintenance/find_in_files.h"
+#include "maintenance/find_in_rows.h"
 #include "maintenance/self_extractor.h"
 #include "platform/program_folder.h"
 #include "platform/paths.h"
@@ -64,6 +67,9 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   ArchiveDeletion::Hooks hooks;
   hooks.clear_view = [this] { core_->view().Clear(); };
   deletion_ = std::make_unique<ArchiveDeletion>(std::move(hooks));
+  find_ = std::make_unique<FindForm>();
+  find_in_files_ = std::make_unique<FindInFiles>(*core_, *user_, *progress_);
+  find_by_date_ = std::make_unique<FindByDate>();
 
   setObjectName("TLogView");
   setWindowTitle(kLogViewDesignedCaption);
@@ -156,9 +162,26 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   pass_form_ = new TPassform(*user, this);
   user_->SetPassForm(pass_form_);
   restore_form_ = new TForm2(*user_, this);
-  find_form_ = new TFindForm(*user_, this);
-  find_in_files_form_ = new TFinFiles(this);
-  find_by_date_form_ = new TFindbyDate(this);
+  find_form_ = new TFindForm(*find_, *user_, this);
+  find_form_->after_find = [this](int row) {
+    core_->ListView1Click();
+    ShowSelection();
+    ShowCommands();
+    if (row >= 0) ListView1->scrollTo(model_->index(row, 0));
+  };
+  find_in_files_form_ = new TFinFiles(*find_in_files_, this);
+  find_in_files_form_->run_pass = [this](const std::function<void()>& pass) {
+    RunLong(pass);
+    ScrollToFirstSelected();
+  };
+  progress_->before_pending_messages = [this] {
+    if (find_in_files_form_->isVisible()) find_in_files_form_->ShowLabels();
+  };
+  find_by_date_form_ = new TFindbyDate(*find_by_date_, *core_, *user_, this);
+  find_by_date_form_->after_search = [this] {
+    ShowSelection();
+    ShowCommands();
+  };
 
   BuildMenus();
   ShowCommands();
@@ -430,11 +453,35 @@ void TLogView::DeleteSelectedItemsFromArchive1Click() {
   RunLong([this] { core_->DeleteSelectedItemsFromArchive1Click(); });
 }
 
-void TLogView::Find1Click() {}
+void TLogView::Find1Click() {
+  core_->SelectNone1Click();
+  ShowSelection();
+  ShowCommands();
+  find_form_->OpenFor(core_->view());
+}
 
-void TLogView::Findinfiles1Click() {}
+void TLogView::Findinfiles1Click() {
+  find_in_files_form_->Run();
+  ShowSelection();
+  ShowCommands();
+}
 
-void TLogView::FindByDate1Click() {}
+void TLogView::FindByDate1Click() {
+  find_by_date_form_->Run();
+  ShowSelection();
+  ShowCommands();
+  ScrollToFirstSelected();
+}
+
+void TLogView::ScrollToFirstSelected() {
+  const CatalogueView& view = core_->view();
+  for (int32_t row = 0; row < view.RowCount(); ++row) {
+    if (view.IsSelected(row)) {
+      ListView1->scrollTo(model_->index(row, 0));
+      return;
+    }
+  }
+}
 
 void TLogView::CreateSelfExtractingArchive1Click() {
   SelfExtractor extractor(program_folder_, *user_, *progress_);

@@ -24,6 +24,9 @@ class ArchiveDeletion;
 class ArchiveMaintenance;
 class CatalogueModel;
 class DeletionPanel;
+class FindByDate;
+class FindForm;
+class FindInFiles;
 class LogViewProgress;
 class LogViewUser;
 class QtUserDialogs;
@@ -104,6 +107,7 @@ class TLogView : public QMainWindow {
   void ViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void SetDeletionModeControls(bool on);
   void LeaveDeletionMode();
+  void ScrollToFirstSelected();
   // Runs a long operation with the progress bar shown and the hourglass cursor.
   template <typename Operation>
   void RunLong(Operation operation);
@@ -114,6 +118,9 @@ class TLogView : public QMainWindow {
   std::unique_ptr<LogViewProgress> progress_;
   std::unique_ptr<ArchiveMaintenance> core_;
   std::unique_ptr<ArchiveDeletion> deletion_;
+  std::unique_ptr<FindForm> find_;
+  std::unique_ptr<FindInFiles> find_in_files_;
+  std::unique_ptr<FindByDate> find_by_date_;
 
   QTableView* ListView1 = nullptr;
   CatalogueModel* model_ = nullptr;

@@ -36,6 +36,7 @@ void LogViewProgress::SetStatus(const std::string& text) {
 }
 
 void LogViewProgress::ProcessPendingMessages() {
+  if (before_pending_messages) before_pending_messages();
   QCoreApplication::processEvents();
   if (after_pending_messages) after_pending_messages();
 }

@@ -52,7 +52,9 @@ class LogViewProgress : public Progress {
   void SetStatus(const std::string& text) override;
   void ProcessPendingMessages() override;
 
-  // Called after the events are served: tests look at the window in the middle of work here.
+  // Called before the events are served (the window shows its dialogs' labels) and after
+  // (tests look at the window in the middle of work here).
+  std::function<void()> before_pending_messages;
   std::function<void()> after_pending_messages;
 
  private:

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -25,7 +27,9 @@
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 #include "ui/catalogue_model.h"
+#include "ui/folder_tree.h"
 #include "ui/log_view.h"
+#include "ui/log_view_support.h"
 #include "ui/qt_text.h"
 
 namespace tarnvel::testing {
