@@ -20,10 +20,12 @@ view_bench="$build/bench/maintenance_view_bench"
   { echo "build first: cmake --build $build --target tarnvel-cli maintenance_view_bench" >&2; exit 1; }
 mkdir -p "$work"
 
+# seconds_and_peak COMMAND...: one timed run, prints "wall_seconds peak_kb cpu_seconds" (cpu:
+# user + system of the command and its children; on a busy machine the steadier figure).
 seconds_and_peak() {
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
     { cat "$work/stderr.txt" >&2; exit 1; }
-  cat "$work/time.txt"
+  awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time.txt"
 }
 median() { sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 
@@ -40,25 +42,29 @@ if [ ! -f "$work/mixed.all" ] || [ ! -f "$work/mixed.streams" ]; then
   tail -c +$((9 + catalogue_length)) "$work/mixed.all" >"$work/mixed.streams"
   rm -rf "$work/program" "$work/target"
 fi
-entries=$("$cli" info "$work/mixed.all" | sed -n 2p)
+entries=$("$cli" info "$work/mixed.all" | sed -n 2p | awk '{ print $1 }')
 
-ref_times=(); our_times=(); our_peak=0
+ref_times=(); our_times=(); ref_cpus=(); our_cpus=(); our_peak=0
 for _ in $(seq "$runs"); do
   rm -f "$work/reference.out"
-  read -r s _ < <(seconds_and_peak sh -c "bzip2 -dc '$work/mixed.streams' > '$work/reference.out'")
-  ref_times+=("$s")
+  read -r s _ c < <(seconds_and_peak sh -c "bzip2 -dc '$work/mixed.streams' > '$work/reference.out'")
+  ref_times+=("$s"); ref_cpus+=("$c")
   rm -f "$work/reference.out"
   rm -rf "$work/restored"
-  read -r s kb < <(seconds_and_peak "$cli" restore "$work/mixed.all" --to "$work/restored")
-  our_times+=("$s"); [ "$kb" -gt "$our_peak" ] && our_peak=$kb
+  read -r s kb c < <(seconds_and_peak "$cli" restore "$work/mixed.all" --to "$work/restored")
+  our_times+=("$s"); our_cpus+=("$c"); [ "$kb" -gt "$our_peak" ] && our_peak=$kb
   rm -rf "$work/restored"
 done
 ref=$(printf '%s\n' "${ref_times[@]}" | median)
 our=$(printf '%s\n' "${our_times[@]}" | median)
-echo "restore every entry ($entries, $(du -sm "$corpus" | cut -f1) MB)"
-printf '  reference bzip2 -dc     %6.2f s\n' "$ref"
-printf '  tarnvel-cli restore     %6.2f s   peak %d MB\n' "$our" $((our_peak / 1024))
-printf '  ratio                   %6.2f   (goal at most 1.10)\n' "$(echo "$our / $ref" | bc -l)"
+ref_cpu=$(printf '%s\n' "${ref_cpus[@]}" | median)
+our_cpu=$(printf '%s\n' "${our_cpus[@]}" | median)
+echo "restore every entry ($entries files, $(du -sm "$corpus" | cut -f1) MB), medians of $runs runs"
+printf '  reference bzip2 -dc     %6.2f s   (cpu %6.2f s)\n' "$ref" "$ref_cpu"
+printf '  tarnvel-cli restore     %6.2f s   (cpu %6.2f s)   peak %d MB\n' "$our" "$our_cpu" \
+  $((our_peak / 1024))
+printf '  ratio                   %6.2f     (cpu %6.2f)     goal at most 1.10\n' \
+  "$(echo "$our / $ref" | bc -l)" "$(echo "$our_cpu / $ref_cpu" | bc -l)"
 
 # The 100,000-entry archive and the view model.
 [ -f "$work/entries-100000.all" ] || "$view_bench" make "$work/entries-100000.all" 100000
