@@ -88,6 +88,7 @@ void ArchiveMaintenance::SetDeletionMode(bool on) {
   catalogue_.Clear();
   catalogue_.ArchivePath = path;
   view_.Clear();
+  RowsChanged();
 }
 
 bool ArchiveMaintenance::OpenLog1Click() {
@@ -168,6 +169,7 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
       // Nothing of the archive is shown, and nothing of the one before stays either.
       catalogue_.Clear();
       view_.Clear();
+      RowsChanged();
       return false;
     }
   }
@@ -180,6 +182,8 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
     return false;
   }
   catalogue_ = std::move(loaded);
+  view_.Clear();  // no row may point into the catalogue that was replaced
+  RowsChanged();
   if (deletion_mode_ && highlighted_) WritePanel(0, " Archive - " + *highlighted_);
   caption_ = kCaptionStart + path + "]";
   BuildView();
@@ -207,6 +211,7 @@ void ArchiveMaintenance::BuildView() {
   WritePanel(0, " Loading Archive...");
   progress_.ProcessPendingMessages();
   view_.Build();
+  RowsChanged();
   progress_.SetPosition(catalogue_.EntryCount() - 1);
   catalogue_.ComputeTotals();
   WriteCountsPanel();
@@ -214,15 +219,28 @@ void ArchiveMaintenance::BuildView() {
   progress_.SetPosition(0);
 }
 
-void ArchiveMaintenance::ListView1ColumnClick(int column) { view_.ColumnClick(column); }
+void ArchiveMaintenance::ListView1ColumnClick(int column) {
+  view_.ColumnClick(column);
+  RowsChanged();
+}
+
+void ArchiveMaintenance::RowsChanged() {
+  if (OnRowsChanged) OnRowsChanged();
+}
+
+void ArchiveMaintenance::SelectionChanged() {
+  if (OnSelectionChanged) OnSelectionChanged();
+}
 
 void ArchiveMaintenance::ListView1Click() {
   if (deletion_mode_) {
     view_.SelectNone();  // rows cannot be selected in the deletion mode
+    SelectionChanged();
     return;
   }
   WriteCountsPanel();
   WriteSelectionPanel();
+  SelectionChanged();
 }
 
 void ArchiveMaintenance::SelectAll1Click() {
@@ -234,16 +252,19 @@ void ArchiveMaintenance::SelectNone1Click() {
   view_.SelectNone();
   WriteCountsPanel();
   WriteSelectionPanel();
+  SelectionChanged();
 }
 
 void ArchiveMaintenance::oggleSelected1Click() {
   view_.ToggleSelected();
   WriteCountsPanel();
+  SelectionChanged();
 }
 
 void ArchiveMaintenance::Hide1Click() {
   view_.ShowSelectedOnly();
   WriteCountsPanel();
+  RowsChanged();
 }
 
 void ArchiveMaintenance::ShowAll1Click() {
@@ -281,6 +302,7 @@ RestoreResult ArchiveMaintenance::Restore1Click(const RestoreFolderQuestion& ask
   // Rows in entry order, so the archive is read front to back.
   view_.SetSort(kColumnId, true);
   view_.Resort();
+  RowsChanged();
   progress_.ProcessPendingMessages();
   if (view_.SelectedCount() == 0) {
     user_.Warn("No files selected");
@@ -372,6 +394,7 @@ bool ArchiveMaintenance::SaveSelected(bool deleting) {
   progress_.SetPosition(0);
   view_.SetSort(kColumnId, true);
   view_.Resort();
+  RowsChanged();
   progress_.ProcessPendingMessages();
   WritePanel(0, kWorking);
   const bool own_file = deleting || SameFile(output, catalogue_.ArchivePath);

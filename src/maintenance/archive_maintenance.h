@@ -69,6 +69,11 @@ class ArchiveMaintenance {
   // Called whenever a status panel changes during an operation, so a window can repaint it
   // before the operation lets pending messages run.
   std::function<void(int panel, const std::string& text)> OnPanelChanged;
+  // Called whenever rows of the view were added, removed or reordered (a table model resets
+  // itself), and whenever only the selection changed; both before the core lets pending
+  // messages run again, so a repaint never reads rows that are gone.
+  std::function<void()> OnRowsChanged;
+  std::function<void()> OnSelectionChanged;
 
   // --- Where an open takes its file from (besides the open dialog).
   // The archive named on the command line: the next open takes it without a dialog.
@@ -119,6 +124,8 @@ class ArchiveMaintenance {
   // After an open that changed nothing: the panels it cleared show the loaded archive again.
   void BuildPanelsAgain();
   void WritePanel(int panel, const std::string& text);
+  void RowsChanged();
+  void SelectionChanged();
   void WriteCountsPanel();
   void WriteSelectionPanel();
   bool SaveSelected(bool deleting);

@@ -227,3 +227,46 @@ TEST_F(CatalogueViewTest, SelectEntriesReportsIdsWithoutARow) {
 
 }  // namespace
 }  // namespace tarnvel
+
+namespace tarnvel {
+namespace {
+
+TEST(ViewNotifications, RowAndSelectionChangesAreAnnouncedBeforeMessagesRun) {
+  TestFolder folder;
+  ScriptedUser user;
+  // Records, at each "let pending messages run", whether every row still names an entry.
+  class CheckingProgress : public Progress {
+   public:
+    ArchiveMaintenance* window = nullptr;
+    int inconsistent = 0;
+    void ProcessPendingMessages() override {
+      if (window == nullptr) return;
+      for (const int32_t entry : window->view().Rows()) {
+        if (entry >= window->catalogue().EntryCount()) ++inconsistent;
+      }
+    }
+  } progress;
+  ArchiveMaintenance window(user, progress);
+  progress.window = &window;
+  int rows_changed = 0;
+  int selection_changed = 0;
+  window.OnRowsChanged = [&] { ++rows_changed; };
+  window.OnSelectionChanged = [&] { ++selection_changed; };
+  MakeArchive(folder / "big.all", Generation::k3,
+              {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}, {"/d", "4"}});
+  MakeArchive(folder / "small.all", Generation::k3, {{"/x", "1"}});
+  ASSERT_TRUE(window.OpenArchive(folder / "big.all"));
+  EXPECT_GT(rows_changed, 0);
+  rows_changed = 0;
+  window.ListView1ColumnClick(kColumnId);
+  EXPECT_EQ(rows_changed, 1);
+  window.SelectAll1Click();
+  EXPECT_EQ(selection_changed, 1);
+  window.Hide1Click();
+  EXPECT_EQ(rows_changed, 2);
+  ASSERT_TRUE(window.OpenArchive(folder / "small.all"));
+  EXPECT_EQ(progress.inconsistent, 0);
+}
+
+}  // namespace
+}  // namespace tarnvel
