@@ -291,6 +291,7 @@ TEST_F(OpenArchiveTest, DamagedArchivesAreReportedAndChangeNothing) {
       {"compressed size past the data", replaced(7, "2000000000")},
       {"negative compressed size", replaced(7, "-41")},
       {"header of two lines", with_lines({kProductLine, kVersion3Line})},
+      {"catalogue of one line", with_lines({"C:\\a.txt"})},
       {"data cut off", with_lines(parts.lines).substr(0, 8 + catalogue.size() + 10)},
   };
   for (const auto& c : cases) {
