@@ -133,7 +133,6 @@ TBrowseBox::TBrowseBox(UserDialogs& user, TargetField target, QWidget* parent)
     DLBox2->SetDrive(root);
     DriveBox2Change();
   });
-  connect(DLBox2, &FolderTree::doubleClicked, this, [this] { SpeedButton1Click(); });
   connect(SpeedButton1, &QPushButton::clicked, this, &TBrowseBox::SpeedButton1Click);
   connect(CloseBtn, &QPushButton::clicked, this, &TBrowseBox::CloseBtnClick);
   connect(SpeedButton6, &QToolButton::clicked, this, &TBrowseBox::SpeedButton6Click);

@@ -20,9 +20,15 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new QFileSys
   setAnimated(false);
   setUniformRowHeights(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-    OpenFolder(model_->filePath(index));
-  });
+}
+
+void FolderTree::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTreeView::currentChanged(current, previous);
+  if (!current.isValid()) return;
+  const QString folder = model_->filePath(current);
+  if (folder == opened_folder_) return;
+  opened_folder_ = folder;
+  emit folderOpened(folder);
 }
 
 void FolderTree::SetDrive(const QString& root) {
@@ -33,13 +39,13 @@ void FolderTree::SetDrive(const QString& root) {
 
 void FolderTree::OpenFolder(const QString& folder) {
   const QString clean = QDir::cleanPath(folder);
+  opened_folder_ = clean;
   const QModelIndex index = model_->index(clean);
   if (index.isValid()) {
     setCurrentIndex(index);
     scrollTo(index);
     expand(index);
   }
-  opened_folder_ = clean;
   emit folderOpened(clean);
 }
 
@@ -51,9 +57,11 @@ void FolderTree::Repaint() {
 }
 
 void FolderTree::startDrag(Qt::DropActions actions) {
-  // The folder being dragged becomes the opened folder, so the drop adds what the user holds.
+  // The folder being dragged is the opened folder, so the drop adds what the user holds.
   const QModelIndex index = currentIndex();
-  if (index.isValid()) OpenFolder(model_->filePath(index));
+  if (index.isValid() && model_->filePath(index) != opened_folder_) {
+    OpenFolder(model_->filePath(index));
+  }
   QTreeView::startDrag(actions);
 }
 

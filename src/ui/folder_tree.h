@@ -1,8 +1,9 @@
 #pragma once
 // The folder tree and drive chooser shared by the main window and the folder browser. A
 // "drive" here is a mounted file system; the tree shows the folders of the chosen one (hidden
-// folders left out, as a backup leaves them out). Double-click opens a folder: the opened
-// folder is what the window's commands take.
+// folders left out, as a backup leaves them out). Clicking or double-clicking a folder opens
+// it (a double click also unfolds it): the opened folder, the highlighted one, is what the
+// window's commands take.
 
 #include <QComboBox>
 #include <QTreeView>
@@ -29,6 +30,7 @@ class FolderTree : public QTreeView {
 
  protected:
   void startDrag(Qt::DropActions actions) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   QFileSystemModel* model_;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -100,7 +101,11 @@ TEST_F(MainWindowTest, AddNormalizesRemoveAndCapitalU) {
   EXPECT_EQ(form.Label8->text().toStdString(), data);
   form.AddBtnClick();
   form.AddFolder(QString::fromStdString(data + "/"));  // the same folder again
-  form.DLBox->OpenFolder(QString::fromStdString(apps));
+  // Highlighting a folder in the tree opens it, as a double click does.
+  auto* model = qobject_cast<QFileSystemModel*>(form.DLBox->model());
+  ASSERT_NE(model, nullptr);
+  form.DLBox->setCurrentIndex(model->index(QString::fromStdString(apps)));
+  EXPECT_EQ(form.Label8->text().toStdString(), apps);
   form.AddBtnClick();
   ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps, data}));
   ASSERT_EQ(form.LBox->count(), 2);
