@@ -21,6 +21,8 @@
 #include "ui/qt_user_dialogs.h"
 #include "platform/file_system.h"
 #include "ui/folder_tree.h"
+#include "support/archive_builder.h"
+#include "ui/log_view.h"
 #include "ui_fixture.h"
 
 namespace tarnvel::testing {
@@ -259,6 +261,33 @@ TEST_F(MainWindowTest, ADueScheduleRowBringsTheWindowBackAndRunsTheBackup) {
   environment.now += 90;
   form.Timer1Timer();
   EXPECT_FALSE(FileExists(folder / "target/05-12-26-bak/05-12-26-bak0.all"));
+}
+
+TEST_F(MainWindowTest, CommandLineArchiveOpensAsTypedInTheMaintenanceWindow) {
+  folder.MakeFolder("My Backups");
+  const std::string archive = WriteTestArchive(folder / "My Backups/X.ALL", {{"/d/a.txt", "a"}});
+  // A path with a blank arrives split over two arguments.
+  const std::string typed = folder / "My Backups/X.ALL";
+  const auto blank = typed.find(' ');
+  Start({typed.substr(0, blank), typed.substr(blank + 1)});
+  EXPECT_EQ(window().start_archive(), archive);
+  EXPECT_TRUE(window().open_start_archive());
+  EXPECT_EQ(program->log_view().archive_path(), archive);
+  EXPECT_TRUE(program->log_view().isVisible());
+  EXPECT_TRUE(user.messages.empty()) << user.Texts().front();
+}
+
+TEST_F(MainWindowTest, MaintenanceCommandsShowTheMaintenanceWindow) {
+  Start();
+  EXPECT_EQ(window().start_archive(), std::nullopt);
+  for (QAction* command : {window().Archive1, window().LogView1}) {
+    program->log_view().hide();
+    command->trigger();
+    EXPECT_TRUE(program->log_view().isVisible());
+  }
+  program->log_view().hide();
+  QTest::mouseClick(window().LogBtn, Qt::LeftButton);
+  EXPECT_TRUE(program->log_view().isVisible());
 }
 
 TEST(ShellNames, FailureMessagesNameTheFileOrTheAddressEnd) {
