@@ -23,8 +23,9 @@ int Browse(Context& context, Arguments& arguments) {
   Settings settings;
   store.Load(settings);
   if (!settings.FtpConfigured()) {
-    context.user.Error("FTP is not configured: set host, user and password with "
-                       "\"tarnvel-cli settings set\".");
+    context.user.Error(
+        "FTP is not configured: set host, user and password with "
+        "\"tarnvel-cli settings set\".");
     return kExitFailures;
   }
 

@@ -18,8 +18,9 @@ int Upload(Context& context, Arguments& arguments) {
   SettingsStore(context.program_folder).Load(settings);
   // The window offers the upload only in these cases; here the user is told why not.
   if (!settings.FtpConfigured()) {
-    context.user.Error("FTP is not configured: set host, user and password with "
-                       "\"tarnvel-cli settings set\".");
+    context.user.Error(
+        "FTP is not configured: set host, user and password with "
+        "\"tarnvel-cli settings set\".");
     return kExitFailures;
   }
   const std::string local_file = ChangeExtension(archive, ".all");

@@ -20,7 +20,8 @@ std::vector<Token> Tokens(const std::string& line) {
     while (position < line.size() && line[position] == ' ') ++position;
     const size_t start = position;
     while (position < line.size() && line[position] != ' ') ++position;
-    if (position > start) tokens.push_back({std::string_view(line).substr(start, position - start), position});
+    if (position > start)
+      tokens.push_back({std::string_view(line).substr(start, position - start), position});
   }
   return tokens;
 }

@@ -5,8 +5,8 @@
 
 namespace tarnvel {
 
-FtpBrowser::FtpBrowser(Settings& settings, UserDialogs& user,
-                       std::function<void()> save_settings, FtpTimeouts timeouts)
+FtpBrowser::FtpBrowser(Settings& settings, UserDialogs& user, std::function<void()> save_settings,
+                       FtpTimeouts timeouts)
     : settings_(settings),
       user_(user),
       save_settings_(std::move(save_settings)),

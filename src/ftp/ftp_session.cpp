@@ -1,12 +1,11 @@
 #include "ftp/ftp_session.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <Poco/Exception.h>
 #include <Poco/Net/FTPClientSession.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <csignal>
@@ -123,7 +122,8 @@ void FtpSession::ChangeFolder(const std::string& folder) {
   Guarded("CWD " + folder, [&] {
     std::string reply;
     const int status = client_->sendCommand("CWD", folder, reply);
-    if (status != 200 && status != 250) throw FtpError(host_setting_ + ": CWD " + folder + ": " + reply);
+    if (status != 200 && status != 250)
+      throw FtpError(host_setting_ + ": CWD " + folder + ": " + reply);
   });
 }
 
@@ -146,7 +146,8 @@ std::vector<std::string> FtpSession::List() {
       const int received = data.receiveBytes(buffer, sizeof buffer);
       if (received <= 0) break;
       text.append(buffer, static_cast<size_t>(received));
-      if (text.size() > kLargestListing) throw FtpError(host_setting_ + ": LIST: listing too large");
+      if (text.size() > kLargestListing)
+        throw FtpError(host_setting_ + ": LIST: listing too large");
     }
     data.close();
     std::string reply;

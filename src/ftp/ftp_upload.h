@@ -24,7 +24,7 @@
 namespace tarnvel {
 
 enum class UploadOutcome {
-  kDeclined,   // "FTP Upload to ..." answered No: nothing happened
+  kDeclined,  // "FTP Upload to ..." answered No: nothing happened
   kUploaded,
   kCancelled,  // "User cancelled upload"
   kFailed,     // "Error connecting to server"

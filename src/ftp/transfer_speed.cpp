@@ -7,7 +7,8 @@ namespace tarnvel {
 double ElapsedSeconds(std::chrono::milliseconds since_start) {
   constexpr int64_t kMillisecondsPerDay = 86400 * 1000;
   int64_t of_day = since_start.count() % kMillisecondsPerDay;
-  if (of_day < 0) of_day += kMillisecondsPerDay;  // a clock that went back reads as a time of day too
+  if (of_day < 0)
+    of_day += kMillisecondsPerDay;  // a clock that went back reads as a time of day too
   const auto seconds = static_cast<uint16_t>(of_day / 1000);
   return seconds + static_cast<double>(of_day % 1000) / 1000.0;
 }

@@ -22,8 +22,8 @@ TEST(ParseFtpHost, HostWithAndWithoutPort) {
 }
 
 TEST(ParseFtpHost, UnusableTextsAreErrors) {
-  for (const std::string text :
-       {"", ":21", "host:", "host:0", "host:65536", "host:21x", "host:-1", "[::1", "[::1]21", "[]:21"}) {
+  for (const std::string text : {"", ":21", "host:", "host:0", "host:65536", "host:21x", "host:-1",
+                                 "[::1", "[::1]21", "[]:21"}) {
     EXPECT_THROW(ParseFtpHost(text), FtpError) << text;
   }
 }

@@ -79,9 +79,8 @@ TEST_F(FtpBrowserTest, ResetBrowsesTheLoginFolderAndCloseStoresIt) {
   EXPECT_FALSE(browser.open_enabled());
   EXPECT_FALSE(browser.busy());
   EXPECT_TRUE(user.messages.empty());
-  EXPECT_EQ(CommandsWithoutPort(), (std::vector<std::string>{"USER tester", "PASS ******",
-                                                             "TYPE I", "PWD", "PWD", "LIST",
-                                                             "QUIT"}));
+  EXPECT_EQ(CommandsWithoutPort(), (std::vector<std::string>{"USER tester", "PASS ******", "TYPE I",
+                                                             "PWD", "PWD", "LIST", "QUIT"}));
 
   browser.Close();
   EXPECT_EQ(saves, 1);

@@ -28,8 +28,9 @@ class FtpCommandsTest : public ::testing::Test {
     return RunCli(args);
   }
   void StoreFtpSettings(const std::string& password) {
-    const auto set = Cli({"settings", "set", "--ftp-host", server.host(), "--ftp-user",
-                          TestFtpServer::kUser, "--ftp-password", password, "--ftp-folder", "/pub"});
+    const auto set =
+        Cli({"settings", "set", "--ftp-host", server.host(), "--ftp-user", TestFtpServer::kUser,
+             "--ftp-password", password, "--ftp-folder", "/pub"});
     ASSERT_EQ(set.status, 0) << set.err;
   }
 

@@ -127,8 +127,7 @@ TEST_F(FtpUploadTest, ArchiveArrivesWholeAfterTheCommandsInOrder) {
     UploadHarness h;
     TestFtpServer server("/home/u");
     CreateFolderPath(server.root() + "pub/incoming");
-    testing::WriteFile(server.root() + "pub/incoming/05-12-26-bak.all",
-                       std::string(5 * kMiB, 'x'));
+    testing::WriteFile(server.root() + "pub/incoming/05-12-26-bak.all", std::string(5 * kMiB, 'x'));
     h.user.answers = {true};
     h.UseServer(server, c.ftp_folder);
     h.MakeArchive("05-12-26-bak.all", 3 * kMiB + 123);

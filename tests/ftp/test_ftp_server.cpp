@@ -21,14 +21,17 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr int kStartTimeoutMs = 20000;
 
-std::string ServerScript() { return std::string(TARNVEL_SOURCE_DIR) + "/tests/ftp/ftp_test_server.py"; }
+std::string ServerScript() {
+  return std::string(TARNVEL_SOURCE_DIR) + "/tests/ftp/ftp_test_server.py";
+}
 
 }  // namespace
 
 TestFtpServer::TestFtpServer(const std::string& login_folder) {
   folder_.MakeFolder("root");
   int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+  if (::pipe(pipe_ends) != 0)
+    throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -37,9 +40,9 @@ TestFtpServer::TestFtpServer(const std::string& login_folder) {
   const std::string script = ServerScript();
   const std::string root_folder = root();
   const std::string log = folder_ / "commands.log";
-  std::vector<std::string> words = {kPython,  script,   "--root",         root_folder,
-                                    "--log",  log,      "--login-folder", login_folder,
-                                    "--user", kUser,    "--password",     kPassword};
+  std::vector<std::string> words = {kPython,  script, "--root",         root_folder,
+                                    "--log",  log,    "--login-folder", login_folder,
+                                    "--user", kUser,  "--password",     kPassword};
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -19,10 +19,10 @@ TEST(ElapsedSeconds, TimeOfDayCountedInSixteenBits) {
       {milliseconds(999), 0.999},
       {seconds(4), 4.0},
       {milliseconds(65535 * 1000 + 250), 65535.25},
-      {seconds(65536), 0.0},                      // the 16-bit count wraps
+      {seconds(65536), 0.0},  // the 16-bit count wraps
       {milliseconds(65536 * 1000 + 500), 0.5},
       {seconds(70000), 70000.0 - 65536.0},
-      {seconds(86400), 0.0},                      // a whole day drops out of a time of day
+      {seconds(86400), 0.0},  // a whole day drops out of a time of day
       {seconds(86400 + 3600), 3600.0},
   };
   for (const auto& c : cases) {
