@@ -32,6 +32,24 @@ int CatalogueModel::ColumnWidth(int column) {
   return kWidths[column];
 }
 
+QString CatalogueModel::WidestCell(int column) {
+  switch (column) {
+    case kColumnAttribute:
+      return QStringLiteral("Directory");
+    case kColumnDateTime:
+      return QStringLiteral("00/00/0000 00:00:00");
+    case kColumnActualSize:
+    case kColumnCompressedSize:
+      return QStringLiteral("0000000000");
+    case kColumnCompression:
+      return QStringLiteral("000.00");
+    case kColumnId:
+      return QStringLiteral("000000");
+    default:
+      return QString();
+  }
+}
+
 int CatalogueModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : view_.RowCount();
 }

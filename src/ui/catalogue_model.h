@@ -15,8 +15,10 @@ class CatalogueModel : public QAbstractTableModel {
  public:
   explicit CatalogueModel(const CatalogueView& view, QObject* parent = nullptr);
 
-  // The column widths of the view, left to right (" Id" takes the default).
+  // The designed column widths of the view, left to right (" Id" takes the default).
   static int ColumnWidth(int column);
+  // A text as wide as the widest cell a column shows ("Date/Time": a date with its time).
+  static QString WidestCell(int column);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

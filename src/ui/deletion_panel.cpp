@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "maintenance/archive_deletion.h"
+#include "ui/folder_reveal.h"
 #include "ui/folder_tree.h"
 #include "ui/qt_text.h"
 
@@ -36,6 +37,7 @@ DeletionPanel::DeletionPanel(ArchiveDeletion& deletion, QWidget* parent)
   DirectoryListBox1 = new FolderTree(this);
   DirectoryListBox1->setObjectName("DirectoryListBox1");
   DirectoryListBox1->setDragEnabled(false);
+  RevealOpenedFolder(DirectoryListBox1);
   CheckListBox1 = new QListWidget(this);
   CheckListBox1->setObjectName("CheckListBox1");
   ShredBox = new QCheckBox(this);

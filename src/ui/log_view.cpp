@@ -1,5 +1,7 @@
 #include "ui/log_view.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "maintenance/archive_deletion.h"
+#include "maintenance/catalogue_view.h"
 #include "maintenance/archive_maintenance.h"
 #include "maintenance/find_by_date.h"
 #include "maintenance/find_in_files.h"
@@ -96,9 +99,16 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
   ListView1->horizontalHeader()->setSectionsClickable(true);
   ListView1->horizontalHeader()->setHighlightSections(false);
-  ListView1->horizontalHeader()->setStretchLastSection(true);
+  ListView1->horizontalHeader()->setStretchLastSection(false);
+  // The designed widths, widened where this desktop's fonts need more room for the caption or
+  // for the widest cell, so dates and captions are never cut short.
+  const QFontMetrics cells = ListView1->fontMetrics();
+  const QFontMetrics captions = ListView1->horizontalHeader()->fontMetrics();
   for (int column = 0; column < 8; ++column) {
-    ListView1->setColumnWidth(column, CatalogueModel::ColumnWidth(column));
+    const int caption = captions.horizontalAdvance(QString::fromLatin1(kViewColumnCaptions[column]));
+    const int cell = cells.horizontalAdvance(CatalogueModel::WidestCell(column));
+    ListView1->setColumnWidth(column, std::max({CatalogueModel::ColumnWidth(column),
+                                                caption + 24, cell + 16}));
   }
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -149,7 +159,8 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
     panels_[panel] = new QLabel(bar);
     panels_[panel]->setObjectName(QString("Panel%1").arg(panel));
     panels_[panel]->setFont(bold);
-    panels_[panel]->setFixedWidth(kPanelWidths[panel]);
+    // The designed widths; a panel grows when its bold text needs more on this desktop.
+    panels_[panel]->setMinimumWidth(kPanelWidths[panel]);
     panels_[panel]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(panels_[panel]);
   }

@@ -18,6 +18,7 @@
 #include "maintenance/restore_destination.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "ui/folder_reveal.h"
 #include "ui/folder_tree.h"
 #include "ui/qt_text.h"
 #include "ui/status_tip.h"
@@ -53,6 +54,7 @@ TForm2::TForm2(UserDialogs& user, QWidget* parent)
   DL1 = new FolderTree(this);
   DL1->setObjectName("DL1");
   DL1->setMinimumSize(320, 260);
+  RevealOpenedFolder(DL1);
   SpeedButton8 = new QToolButton(this);
   SpeedButton8->setObjectName("SpeedButton8");
   SpeedButton8->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));

@@ -75,10 +75,13 @@ TEST_F(LogViewTest, MenusCarryTheirCaptionsAcceleratorsAndShortcuts) {
   EXPECT_TRUE(window->action("DeleteArchive1")->isCheckable());
 }
 
-TEST_F(LogViewTest, StatusBarHasThreeBoldPanelsOfTheDesignedWidths) {
+TEST_F(LogViewTest, StatusBarHasThreeBoldPanelsOfAtLeastTheDesignedWidths) {
   const int widths[] = {200, 580, 100};
   for (int panel = 0; panel < 3; ++panel) {
-    EXPECT_EQ(window->status_panel(panel)->width(), widths[panel]);
+    EXPECT_GE(window->status_panel(panel)->width(), widths[panel]);
+    if (panel > 0) {
+      EXPECT_GT(window->status_panel(panel)->x(), window->status_panel(panel - 1)->x());
+    }
     EXPECT_TRUE(window->status_panel(panel)->font().bold());
   }
   EXPECT_EQ(window->progress_bar()->height(), 16);

@@ -23,7 +23,7 @@
 #include "ui/browse_box.h"
 #include "ui/error_form.h"
 #include "ui/ftp_panel.h"
-#include "ui/log_view.h"
+#include "log_view_snapshots.h"
 #include "ui/main_window.h"
 #include "ui/no_space.h"
 #include "ui/program.h"
@@ -144,9 +144,7 @@ int Render(const QString& folder) {
   all &= Save(ftp, folder, "ftp_panel");
   ftp.hide();
 
-  program.log_view().resize(1280, 800);
-  all &= Save(program.log_view(), folder, "archive_maintenance");
-  program.log_view().hide();
+  all &= RenderLogViewSnapshots(user, folder);
   return all ? 0 : 1;
 }
 
