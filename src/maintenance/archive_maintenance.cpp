@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* kCaptionStart = "Tarn Vel! Backup v3.0 Free - Archive View - [";
 constexpr const char* kWorking = "Working - Please Wait";
+// A message box stays readable: the closing message names at most this many failed files
+// (the caller's RestoreResult has them all).
+constexpr size_t kMostFailuresListed = 50;
 
 // The PIN field's text as a 32-bit signed integer; blanks around it are allowed.
 std::optional<int32_t> ParsePin(const std::string& text) {
@@ -319,7 +322,7 @@ RestoreResult ArchiveMaintenance::Restore1Click(const RestoreFolderQuestion& ask
   if (result.failed.empty()) {
     user_.Inform(RestoreClosingText(result));
   } else {
-    user_.Warn(RestoreClosingText(result));
+    user_.Warn(RestoreClosingText(result, kMostFailuresListed));
   }
   progress_.SetPosition(0);
   if (catalogue_.ArchiveVersion >= 2) SelectNone1Click();

@@ -32,6 +32,8 @@ class EntryReader {
   void Check(int32_t entry);
   // Generation 1: after the last entry, checks that the stream ends there.
   void CheckEnd();
+  // Generation 1: the one stream has failed, so every later entry fails for the same reason.
+  bool broken() const { return !broken_reason_.empty(); }
 
  private:
   void MoveSharedStreamTo(int32_t entry);

@@ -1,5 +1,6 @@
 #include "maintenance/restore_operation.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "maintenance/entry_file_writer.h"
@@ -15,11 +16,15 @@ namespace tarnvel {
 
 std::string NotCreatedText(const std::string& path) { return "File " + path + " not created"; }
 
-std::string RestoreClosingText(const RestoreResult& result) {
+std::string RestoreClosingText(const RestoreResult& result, size_t most_listed) {
   std::string text = "Restore Complete";
   if (!result.failed.empty()) {
     text += "\n" + std::to_string(result.failed.size()) + " file(s) not restored:";
-    for (const auto& path : result.failed) text += "\n" + path;
+    const size_t listed = std::min(most_listed, result.failed.size());
+    for (size_t i = 0; i < listed; ++i) text += "\n" + result.failed[i];
+    if (listed < result.failed.size()) {
+      text += "\nand " + std::to_string(result.failed.size() - listed) + " more";
+    }
   }
   return text;
 }
@@ -56,6 +61,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
     } else if (!CreateFolderPath(FolderPart(destination.path))) {
       Fail(result, destination.path, "");
     } else {
+      const bool already_broken = reader->broken();
       try {
         reader->WriteTo(entry, destination.path);
         if (catalogue_.ArchiveVersion == 3) {
@@ -65,9 +71,15 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
         }
         result.restored.push_back(destination.path);
       } catch (const EntryWriteError& error) {
-        // A destination that would not take the file keeps the plain message; damaged data
-        // also says what was wrong with it.
-        Fail(result, destination.path, error.source_failed() ? error.what() : "");
+        if (already_broken) {
+          // The one stream of generation 1 failed before: its message has been shown, and
+          // the closing message names this file among those not restored.
+          result.failed.push_back(destination.path);
+        } else {
+          // A destination that would not take the file keeps the plain message; damaged data
+          // also says what was wrong with it.
+          Fail(result, destination.path, error.source_failed() ? error.what() : "");
+        }
       }
     }
     progress_.SetPosition(done++);

@@ -5,6 +5,7 @@
 // when its data is damaged) and the others go on; no partial file is ever left at a
 // destination. The caller shows the closing message from the result.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,8 +26,9 @@ struct RestoreResult {
 
 // "File " + path + " not created".
 std::string NotCreatedText(const std::string& path);
-// The closing message: "Restore Complete", followed by the files not restored when any were.
-std::string RestoreClosingText(const RestoreResult& result);
+// The closing message: "Restore Complete", followed by the files not restored when any were
+// (the first most_listed of them, then how many more).
+std::string RestoreClosingText(const RestoreResult& result, size_t most_listed = SIZE_MAX);
 
 class RestoreOperation {
  public:

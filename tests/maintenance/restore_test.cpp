@@ -306,3 +306,40 @@ TEST_F(RestoreTest, PreviewFailuresAreReported) {
 
 }  // namespace
 }  // namespace tarnvel
+
+namespace tarnvel {
+namespace {
+
+TEST(RestoreGeneration1, BrokenStreamIsReportedOnceAndTheClosingMessageStaysShort) {
+  TestFolder folder;
+  std::vector<testing::FixtureEntry> files;
+  for (int i = 0; i < 60; ++i) {
+    files.push_back({"/f/" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26))});
+  }
+  auto parts = testing::MakeArchiveParts(Generation::k1, files);
+  parts.data.resize(parts.data.size() / 2);  // the one stream stops halfway
+  testing::WriteRawArchive(folder / "g1.all", parts.lines, parts.data);
+  ScriptedUser user;
+  SilentProgress progress;
+  ArchiveMaintenance window(user, progress);
+  ASSERT_TRUE(window.OpenArchive(folder / "g1.all"));
+  window.SelectAll1Click();
+  const std::string out = folder.MakeFolder("out");
+  const RestoreResult result = window.Restore1Click(Answer(out));
+  ASSERT_EQ(result.restored.size() + result.failed.size(), 60u);
+  ASSERT_GT(result.failed.size(), 50u);
+  ASSERT_EQ(user.messages.size(), 2u);  // the first failure, then the closing message
+  EXPECT_EQ(user.messages[0].text.rfind("File " + result.failed[0] + " not created: ", 0), 0u);
+  const std::string& closing = user.messages[1].text;
+  EXPECT_EQ(closing.rfind("Restore Complete\n" + std::to_string(result.failed.size()) +
+                              " file(s) not restored:\n" + result.failed[0] + "\n",
+                          0),
+            0u);
+  EXPECT_NE(closing.find("\nand " + std::to_string(result.failed.size() - 50) + " more"),
+            std::string::npos);
+  for (const auto& path : result.restored) EXPECT_EQ(FileSize(path), 1000);
+  EXPECT_EQ(ListFolder(out + "/f").size(), result.restored.size());
+}
+
+}  // namespace
+}  // namespace tarnvel
