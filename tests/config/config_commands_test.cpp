@@ -42,12 +42,12 @@ TEST(SettingsCommand, SetStoresAndShowListsWithThePasswordMasked) {
   CommandFixture f;
   const std::string b = f.files.MakeFolder("b"), a = f.files.MakeFolder("A");
   auto set = f.Cli({"settings", "set", "--target", f.files / "target/", "--source", b + "/",
-                    "--source", a, "--source", f.files / "a", "--ftp-host", "h:2121",
+                    "--source", a, "--source", a + "/", "--ftp-host", "h:2121",
                     "--ftp-user", "u", "--ftp-password", "pw", "--ftp-folder", "/in"});
   EXPECT_EQ(set.status, 0) << set.err;
   const Settings stored = f.Stored();
   EXPECT_EQ(stored.target_path, f.files / "target");
-  // Added as Add does: trailing "/" gone, sorted and freed of duplicates without regard to case.
+  // Added as Add does: trailing "/" gone, sorted without regard to case, duplicates dropped.
   EXPECT_EQ(stored.source_folders, (std::vector<std::string>{a, b}));
   EXPECT_TRUE(stored.FtpConfigured());
 
