@@ -130,6 +130,8 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
   setObjectName("T_StowerForm");
   setWindowTitle(kMainCaption);
   setWindowIcon(QIcon(":/tarnvel/tarnvel.png"));
+  // The size it takes when the user restores it from maximized.
+  resize(1180, 760);
   BuildControls();
   BuildMenus();
   BuildTray();
@@ -401,7 +403,6 @@ void T_StowerForm::BuildTray() {
           [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick) TrayIconDoubleClick();
           });
-  tray_available_ = QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void T_StowerForm::Guarded(const std::function<void()>& handler) {
@@ -583,8 +584,12 @@ void T_StowerForm::About1Click() {
   if (windows_.splash != nullptr) windows_.splash->exec();
 }
 
+bool T_StowerForm::tray_available() const {
+  return tray_override_.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
 void T_StowerForm::CloseBtnClick() {
-  if (tray_available_) {
+  if (tray_available()) {
     hide();
     tray_->show();
   } else {

@@ -153,9 +153,10 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   // Runs a handler; anything it throws is shown as a message with the error's text.
   void Guarded(const std::function<void()>& handler);
 
-  // Where the desktop has no notification area, closing minimises instead (tests choose).
-  void set_tray_available(bool available) { tray_available_ = available; }
-  bool tray_available() const { return tray_available_; }
+  // Where the desktop has no notification area, closing minimises instead. Asked at every
+  // close, as a panel may start after the program; tests fix the answer.
+  void set_tray_available(bool available) { tray_override_ = available; }
+  bool tray_available() const;
   QSystemTrayIcon* tray_icon() const { return tray_; }
   // Instead of ending the process, exit calls this (tests).
   std::function<void()> on_exit;
@@ -235,7 +236,7 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   std::optional<std::string> start_archive_;
   bool open_start_archive_ = false;
   bool operation_running_ = false;
-  bool tray_available_ = false;
+  std::optional<bool> tray_override_;
   bool exiting_ = false;
   int busy_cursor_depth_ = 0;
   QSystemTrayIcon* tray_ = nullptr;
