@@ -277,6 +277,36 @@ TEST_F(MainWindowTest, CommandLineArchiveOpensAsTypedInTheMaintenanceWindow) {
   EXPECT_TRUE(user.messages.empty()) << user.Texts().front();
 }
 
+TEST_F(MainWindowTest, ProfilesSaveAndOpenThroughTheFileMenu) {
+  Start();
+  T_StowerForm& form = window();
+  form.SetTargetPath("/media/disk/Backups");
+  form.settings().ftp_folder = "/upload";
+  form.AddFolder("/srv/b");
+  form.AddFolder("/srv/a");
+  user.files = {folder / "weekly.tvp"};
+  form.SaveProfile1->trigger();
+  ASSERT_TRUE(FileExists(folder / "weekly.tvp"));
+
+  form.ClearAllBtnClick();
+  user.files = {folder / "weekly.tvp"};
+  form.OpenProfile1->trigger();
+  EXPECT_EQ(user.file_questions.size(), 2u);
+  EXPECT_TRUE(user.messages.empty());
+  EXPECT_EQ(form.TarPath->text(), " /media/disk/Backups");
+  EXPECT_EQ(form.settings().ftp_folder, "/upload");
+  ASSERT_EQ(form.LBox->count(), 2);
+  EXPECT_EQ(form.LBox->item(0)->text(), "/srv/a");
+  EXPECT_EQ(form.LBox->item(1)->text(), "/srv/b");
+
+  // An unreadable profile is reported with the path, and the window shows what is left.
+  user.files = {folder / "missing.tvp"};
+  form.OpenProfile1->trigger();
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_NE(user.messages[0].text.find(folder / "missing.tvp"), std::string::npos);
+  EXPECT_EQ(form.LBox->count(), static_cast<int>(form.settings().source_folders.size()));
+}
+
 TEST_F(MainWindowTest, MaintenanceCommandsShowTheMaintenanceWindow) {
   Start();
   EXPECT_EQ(window().start_archive(), std::nullopt);
