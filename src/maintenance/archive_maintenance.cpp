@@ -137,7 +137,7 @@ void ArchiveMaintenance::BuildPanelsAgain() {
   WriteArchivePanel();
 }
 
-std::optional<int32_t> ArchiveMaintenance::AskPin() {
+int32_t ArchiveMaintenance::AskPin() {
   for (;;) {
     const auto text = user_.AskText(kPinCaption, kPinPrompt, true);
     if (!text) {

@@ -118,7 +118,8 @@ class ArchiveMaintenance {
 
  private:
   bool OpenChosen(const std::string& path);
-  std::optional<int32_t> AskPin();
+  // The PIN dialog: "Apply" with an integer sets Pin, Cancel sets 0.
+  int32_t AskPin();
   void BuildView();
   void WriteArchivePanel();
   // After an open that changed nothing: the panels it cleared show the loaded archive again.
