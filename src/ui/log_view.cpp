@@ -123,6 +123,7 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   Panel1 = new DeletionPanel(*deletion_, this);
   Panel1->hide();
   connect(Panel1, &DeletionPanel::folderChosen, this, [this](const QString& folder) {
+    if (busy_) return;
     deletion_->DirectoryListBox1Change(FromQt(folder));
     Panel1->ShowArchives();
     ShowCoreState();
@@ -209,7 +210,9 @@ QAction* TLogView::MakeAction(QMenu* menu, const char* name, const char* caption
     // The view's own key handling must not swallow the menu's shortcuts.
     action->setShortcutContext(Qt::WindowShortcut);
   }
-  connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  connect(action, &QAction::triggered, this, [this, handler] {
+    if (!busy_) (this->*handler)();
+  });
   menu->addAction(action);
   return action;
 }
@@ -354,6 +357,11 @@ void TLogView::ViewSelectionChanged(const QItemSelection& selected,
 
 template <typename Operation>
 void TLogView::RunLong(Operation operation) {
+  // Long operations let window messages run so the window repaints. A second command started
+  // meanwhile could replace the catalogue under the running one, so commands wait until the
+  // operation has ended.
+  if (busy_) return;
+  busy_ = true;
   ProgressBar1->setValue(0);
   ProgressBar1->show();
   {
@@ -365,6 +373,7 @@ void TLogView::RunLong(Operation operation) {
       user_->Error(error.what());
     }
   }
+  busy_ = false;
   ProgressBar1->setValue(0);
   ProgressBar1->hide();
   ShowCoreState();
@@ -421,9 +430,12 @@ void TLogView::SetDeletionModeControls(bool on) {
   ListView1->selectionModel()->clearCurrentIndex();
 }
 
-void TLogView::SpeedButton1Click() { LeaveDeletionMode(); }
+void TLogView::SpeedButton1Click() {
+  if (!busy_) LeaveDeletionMode();
+}
 
 void TLogView::CheckListBox1DblClick(const QString& name) {
+  if (busy_) return;
   // The list's names are bare; the archive is the one in the panel's folder.
   core_->SetHighlightedArchive(deletion_->PathOf(FromQt(name)));
   RunLong([this] { core_->OpenLog1Click(); });
@@ -529,6 +541,7 @@ void TLogView::ShowAll1Click() {
 }
 
 void TLogView::ListView1ColumnClick(int column) {
+  if (busy_) return;
   core_->ListView1ColumnClick(column);
   ShowCoreState();
 }

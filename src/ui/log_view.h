@@ -137,6 +137,7 @@ class TLogView : public QMainWindow {
   TFinFiles* find_in_files_form_ = nullptr;
   TFindbyDate* find_by_date_form_ = nullptr;
   bool showing_selection_ = false;
+  bool busy_ = false;  // a long operation runs
 };
 
 }  // namespace tarnvel

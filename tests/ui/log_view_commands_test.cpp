@@ -157,7 +157,17 @@ TEST_F(LogViewTest, RestoresSelectedFilesElsewhereAndRemembersTheChoice) {
   Trigger("SelectAll2");
   const std::string target = WithoutTrailingSlash(folder.MakeFolder("target"));
   WhenShown<TForm2>([target](TForm2* form) { AnswerRestoreForm(form, target); });
+  // Commands picked while the restore lets messages run wait for it: no open dialog comes.
+  int tries = 0;
+  window->progress().after_pending_messages = [&] {
+    ++tries;
+    window->action("OpenLog1")->trigger();
+    window->action("ShowAll1")->trigger();
+  };
   Trigger("Restore1");
+  window->progress().after_pending_messages = nullptr;
+  EXPECT_GT(tries, 0);
+  EXPECT_EQ(user.file_questions.size(), 1u);
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Restore Complete"}));
   EXPECT_EQ(ReadFile(target + "/home/ann/docs/report.txt"), Files()[0].bytes);
   EXPECT_EQ(ReadFile(target + "/home/ann/music/alpha.ogg"), Files()[2].bytes);
