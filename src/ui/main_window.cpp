@@ -12,27 +12,24 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolButton>
-#include <QToolTip>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "config/profile.h"
 #include "config/schedule_editor.h"
 #include "config/schedule_trigger.h"
-#include "ftp/ftp_browser.h"
-#include "ftp/ftp_upload.h"
 #include "config/source_folders.h"
 #include "core/user_dialogs.h"
+#include "ftp/ftp_browser.h"
+#include "ftp/ftp_upload.h"
 #include "platform/environment.h"
-#include "platform/paths.h"
 #include "ui/browse_box.h"
+#include "ui/command_line.h"
 #include "ui/drive_space.h"
 #include "ui/folder_tree.h"
 #include "ui/ftp_panel.h"
@@ -43,7 +40,6 @@
 #include "ui/splash.h"
 #include "ui/status_progress.h"
 #include "ui/status_tip.h"
-#include "ui/command_line.h"
 
 namespace tarnvel {
 
