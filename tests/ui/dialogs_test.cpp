@@ -23,6 +23,7 @@
 #include "ui/ftp_panel.h"
 #include "ui/jpeg_image.h"
 #include "ui/no_space.h"
+#include "ui/qt_user_dialogs.h"
 #include "ui/sched_window.h"
 #include "ui/splash.h"
 #include "ui_fixture.h"
@@ -216,6 +217,26 @@ TEST_F(DialogsTest, NoSpaceWindowShowsTheRunsTextUntilClose) {
   dialog.ShowMessage("Insufficient space on target disk.\r\n1KB available - 2KB required.");
   EXPECT_EQ(dialog.Label1->text(), "Insufficient space on target disk.\n1KB available - 2KB required.");
   EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(QtUserDialogs, ErrorLogAndLowSpaceTextsReachTheirWindows) {
+  QtUserDialogs dialogs;
+  testing::ScriptedUser unused;
+  TErrorForm error_form(unused);
+  TNoSpace no_space;
+  dialogs.SetWindows(&error_form, &no_space);
+
+  dialogs.ShowErrorLog({"Failed to backup /x/one", "Failed to backup /x/two"});
+  EXPECT_TRUE(error_form.isVisible());
+  EXPECT_EQ(error_form.Lines(),
+            (std::vector<std::string>{"Failed to backup /x/one", "Failed to backup /x/two"}));
+  // A second run replaces the list.
+  dialogs.ShowErrorLog({"Failed to backup /x/three"});
+  EXPECT_EQ(error_form.Lines(), (std::vector<std::string>{"Failed to backup /x/three"}));
+
+  QTimer::singleShot(0, &no_space, [&] { no_space.SpeedButton1->click(); });
+  dialogs.Show(MessageKind::kNoSpace, "Unable to copy archive to target folder\r\n\r\nThe archive");
+  EXPECT_EQ(no_space.Label1->text(), "Unable to copy archive to target folder\n\nThe archive");
 }
 
 class SchedTest : public ProgramTest {

@@ -61,6 +61,12 @@ TEST_F(MainWindowTest, CaptionHintsAndStatusBar) {
     EXPECT_EQ(form.StatusBar1->currentMessage(), hint);
   }
   EXPECT_TRUE(form.CancelBtn->isHidden());
+
+  // The left panel keeps 160 pixels; the folder tree stays 350 pixels short of the window.
+  EXPECT_EQ(form.LeftPanel->minimumWidth(), 160);
+  EXPECT_EQ(form.DLBox->minimumHeight(), 50);
+  form.resize(1280, 800);
+  EXPECT_EQ(form.DLBox->maximumHeight(), form.height() - 350);
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptions) {
