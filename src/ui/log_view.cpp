@@ -199,7 +199,12 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   ShowCommands();
 }
 
-TLogView::~TLogView() = default;
+TLogView::~TLogView() {
+  // The core objects go before the widgets: nothing may read them afterwards.
+  core_->OnPanelChanged = nullptr;
+  progress_->before_pending_messages = nullptr;
+  ListView1->setModel(nullptr);
+}
 
 QAction* TLogView::MakeAction(QMenu* menu, const char* name, const char* caption,
                               void (TLogView::*handler)(), const char* shortcut) {
