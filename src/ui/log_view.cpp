@@ -99,6 +99,7 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
   ListView1->horizontalHeader()->setSectionsClickable(true);
   ListView1->horizontalHeader()->setHighlightSections(false);
+  ListView1->horizontalHeader()->setSortIndicatorShown(false);
   ListView1->horizontalHeader()->setStretchLastSection(false);
   // The designed widths, widened where this desktop's fonts need more room for the caption or
   // for the widest cell, so dates and captions are never cut short.
@@ -381,6 +382,8 @@ void TLogView::RunLong(Operation operation) {
   busy_ = false;
   ProgressBar1->setValue(0);
   ProgressBar1->hide();
+  // A rebuilt or re-read view is in record order again, whatever the sort settings say.
+  ListView1->horizontalHeader()->setSortIndicatorShown(false);
   ShowCoreState();
 }
 
@@ -548,6 +551,15 @@ void TLogView::ShowAll1Click() {
 void TLogView::ListView1ColumnClick(int column) {
   if (busy_) return;
   core_->ListView1ColumnClick(column);
+  // The arrow shows the order the rows now stand in: names A to Z and numbers and dates
+  // smallest first point up.
+  const int sorted = core_->view().SortColumn();
+  const bool text_column =
+      sorted == kColumnFilename || sorted == kColumnAttribute || sorted == kColumnOriginalFolder;
+  const bool ascending = text_column != core_->view().SortInverted();
+  QHeaderView* header = ListView1->horizontalHeader();
+  header->setSortIndicator(sorted, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  header->setSortIndicatorShown(true);
   ShowCoreState();
 }
 

@@ -22,6 +22,10 @@ TEST_F(LogViewTest, HeaderClicksSortBothWays) {
   EXPECT_EQ(Column(0), (std::vector<std::string>{"Zebra.dat", "report.txt", "alpha.ogg"}));
   ClickHeader(0);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"alpha.ogg", "report.txt", "Zebra.dat"}));
+  QHeaderView* header = window->list_view()->horizontalHeader();
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
   ClickHeader(3);  // "Actual Size": the largest first, then the smallest
   EXPECT_EQ(Column(7), (std::vector<std::string>{"2", "1", "0"}));
   ClickHeader(3);
@@ -37,6 +41,12 @@ TEST_F(LogViewTest, HeaderClicksSortBothWays) {
   // Sorting keeps each row's cells together.
   EXPECT_EQ(Cell(2, 0), "alpha.ogg");
   EXPECT_EQ(Cell(2, 6), "/home/ann/music/");
+  EXPECT_EQ(header->sortIndicatorSection(), 7);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  // A rebuilt view is in record order: no arrow.
+  Trigger("Hide1");
+  Trigger("ShowAll1");
+  EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(LogViewTest, ClicksSelectRowsAndWriteThePanels) {
