@@ -71,7 +71,8 @@ TBrowseBox::TBrowseBox(UserDialogs& user, TargetField target, QWidget* parent)
   ProgressBar1->setFixedHeight(14);
   SetHint(ProgressBar1, "Available Space on Target Drive");
 
-  Label7 = new ScaleLabel("E       |       |       |       |       |       |       |       |       |       F", this);
+  Label7 = new ScaleLabel(
+      "E       |       |       |       |       |       |       |       |       |       F", this);
   Label7->setObjectName("Label7");
   QFont small = Label7->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);

@@ -442,7 +442,9 @@ void T_StowerForm::RefreshSourceList() {
   const int current = LBox->currentRow();
   LBox->clear();
   LBox->addItems(ToQt(settings_.source_folders));
-  if (current >= 0 && current < LBox->count()) LBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  if (current >= 0 && current < LBox->count()) {
+    LBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  }
 }
 
 void T_StowerForm::AddBtnClick() { AddFolder(DLBox->opened_folder()); }

@@ -93,7 +93,8 @@ TEST_F(ErrorFormTest, SaveWritesCrLfLinesAndGivesANameWithoutExtensionTxt) {
   EXPECT_EQ(user.file_questions[0].filter, "Text File (*.txt)|*.txt");
   EXPECT_EQ(user.file_questions[0].default_extension, ".txt");
   EXPECT_EQ(ReadFile(folder / "left-out.txt"),
-            "Not backing up /a/big.iso... file size greater than 1GB\r\nFailed to backup /b/locked\r\n");
+            "Not backing up /a/big.iso... file size greater than 1GB\r\n"
+            "Failed to backup /b/locked\r\n");
   EXPECT_FALSE(FileExists(folder / "left-out"));
 
   // Saving again over the file replaces it whole.
@@ -124,7 +125,9 @@ int PdfPages(const std::string& path) {
 
 TEST_F(ErrorFormTest, PrintsEveryLineOnAPdfPrinter) {
   std::vector<std::string> lines;
-  for (int line = 0; line < 400; ++line) lines.push_back("Failed to backup /f/" + std::to_string(line));
+  for (int line = 0; line < 400; ++line) {
+    lines.push_back("Failed to backup /f/" + std::to_string(line));
+  }
   form().SetLines(lines);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -151,7 +154,8 @@ TEST_F(ErrorFormTest, EmptyLogPrintsNothingAndAFailingPrinterSaysSo) {
   broken.setOutputFormat(QPrinter::PdfFormat);
   broken.setOutputFileName(QString::fromStdString(folder / "no/such/folder/log.pdf"));
   EXPECT_FALSE(form().PrintOn(broken));
-  EXPECT_EQ(user.messages, (std::vector<RecordedMessage>{{MessageKind::kError, "Error Printing text."}}));
+  EXPECT_EQ(user.messages,
+            (std::vector<RecordedMessage>{{MessageKind::kError, "Error Printing text."}}));
 }
 
 class BrowseBoxTest : public ProgramTest {
@@ -215,7 +219,8 @@ TEST_F(DialogsTest, NoSpaceWindowShowsTheRunsTextUntilClose) {
   EXPECT_EQ(dialog.SpeedButton1->text(), "Close");
   QTimer::singleShot(0, &dialog, [&] { dialog.SpeedButton1->click(); });
   dialog.ShowMessage("Insufficient space on target disk.\r\n1KB available - 2KB required.");
-  EXPECT_EQ(dialog.Label1->text(), "Insufficient space on target disk.\n1KB available - 2KB required.");
+  EXPECT_EQ(dialog.Label1->text(),
+            "Insufficient space on target disk.\n1KB available - 2KB required.");
   EXPECT_FALSE(dialog.isVisible());
 }
 
