@@ -235,6 +235,28 @@ TEST_F(LogViewTest, PreviewHandsOneFileToTheShellAndCloseRemovesIt) {
   EXPECT_EQ(Rows(), 3);
 }
 
+TEST_F(LogViewTest, APreviewFileThatCannotGoIsReportedAtEachClose) {
+  Open(Fixture("three.all"));
+  ClickRow(0);
+  Trigger("Preview2");
+  ASSERT_EQ(user.opened.size(), 1u);
+  const std::string preview = user.opened.front();
+  // Something the program cannot delete stands where the preview was: a folder with a file.
+  DeleteFile(preview);
+  CreateFolderPath(preview);
+  WriteFile(preview + "/held.txt", "held");
+  const std::string in_use = "Cannot delete temporary file " + preview + ". The file is still in use.";
+  Trigger("Close1");
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{in_use}));
+  window->show();
+  Trigger("Close1");  // tried again at the next close
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{in_use, in_use}));
+  RemoveTree(preview);
+  window->show();
+  Trigger("Close1");
+  EXPECT_EQ(user.Texts().size(), 2u);
+}
+
 TEST_F(LogViewTest, SavesTheSelectionAsANewArchive) {
   Open(Fixture("three.all"));
   ClickHeader(0);                    // Zebra, report, alpha
