@@ -200,6 +200,29 @@ TEST_F(BackupRunTest, FtpButtonUploadsTheArchiveShowingTheSpeed) {
   EXPECT_FALSE(form.Panel3->isVisible());
 }
 
+TEST_F(BackupRunTest, AScheduledRowWithUploadSendsTheArchiveAfterTheRun) {
+  TestFtpServer server;
+  T_StowerForm& form = window();
+  form.settings().ftp_host = server.host();
+  form.settings().ftp_user = TestFtpServer::kUser;
+  form.settings().ftp_password = TestFtpServer::kPassword;
+  // 5 December 2026, 12:00, is a Saturday.
+  DayEntry& saturday = form.settings().days[5];
+  saturday.day = 6;
+  saturday.hour = 12;
+  saturday.minute = 0;
+  saturday.upload = 1;
+  user.answers = {true};  // "FTP Upload to "
+
+  form.Timer1Timer();
+  EXPECT_TRUE(FileExists(PlacedArchive()));
+  EXPECT_EQ(user.questions, (std::vector<std::string>{"FTP Upload to "}));
+  EXPECT_TRUE(user.messages.empty()) << user.Texts().front();
+  EXPECT_EQ(FileSize(server.root() + "05-12-26-bak.all"), FileSize(PlacedArchive()));
+  EXPECT_TRUE(form.BackUpBtn->isEnabled());
+  EXPECT_TRUE(form.CancelBtn->isHidden());
+}
+
 TEST_F(BackupRunTest, FolderDialogReportsAnUnreachableServer) {
   T_StowerForm& form = window();
   form.settings().ftp_host = "127.0.0.1:" + std::to_string(UnusedPort());

@@ -330,6 +330,18 @@ TEST_F(SchedTest, ClearAllEmptiesTheRowsButNotTheActiveScheduleUntilApply) {
   EXPECT_FALSE(sched().CB[4]->isChecked());
 }
 
+TEST_F(SchedTest, ATickedRowWithoutATimeKeepsTheEditorOpenAndChangesNothing) {
+  Start();
+  sched().show();
+  QTest::mouseClick(sched().CB[0], Qt::LeftButton);  // Monday, time left blank
+  sched().ApplyBtnClick();
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].kind, MessageKind::kError);
+  EXPECT_TRUE(sched().isVisible());
+  EXPECT_EQ(window().settings().days[0].day, -1);
+  EXPECT_FALSE(FileExists(program_folder() + "tarnvel.ssf"));
+}
+
 TEST_F(SchedTest, ProfileFieldTakesTheChosenFile) {
   Start();
   sched().show();
