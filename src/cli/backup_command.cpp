@@ -4,6 +4,7 @@
 
 #include "backup/backup_job.h"
 #include "cli/command.h"
+#include "cli/interrupt_answering_user.h"
 #include "config/settings_store.h"
 #include "config/source_folders.h"
 #include "ftp/ftp_upload.h"
@@ -13,29 +14,6 @@
 namespace tarnvel::cli {
 
 namespace {
-
-// Ctrl+C is the Cancel Backup button: the question it raises is answered Yes, everything
-// else goes to the terminal as usual.
-class InterruptibleUser : public UserDialogs {
- public:
-  explicit InterruptibleUser(UserDialogs& inner) : inner_(inner) {}
-  void Show(MessageKind kind, const std::string& text) override { inner_.Show(kind, text); }
-  bool Ask(const std::string& question) override {
-    return question == "Cancel Backup?" || inner_.Ask(question);
-  }
-  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
-                                     bool masked) override {
-    return inner_.AskText(caption, prompt, masked);
-  }
-  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
-    return inner_.ChooseFile(question);
-  }
-  void ShowErrorLog(const std::vector<std::string>& lines) override { inner_.ShowErrorLog(lines); }
-  void OpenWithShell(const std::string& path) override { inner_.OpenWithShell(path); }
-
- private:
-  UserDialogs& inner_;
-};
 
 int Backup(Context& context, Arguments& arguments) {
   const auto target = arguments.TakeOption("--target");
@@ -56,7 +34,8 @@ int Backup(Context& context, Arguments& arguments) {
   BackupControls controls;
   BackupJob::Hooks hooks;
   hooks.save_settings = [&] { store.Save(settings); };
-  InterruptibleUser user(context.user);
+  // The only cancel a command-line run can get is Ctrl+C.
+  InterruptAnsweringUser user(context.user, [] { return true; });
   const BackupJob* made_by = nullptr;  // the upload sends the archive this run made
   hooks.upload = [&] {
     FtpUpload upload(settings, context.user, context.progress, controls);

@@ -13,6 +13,7 @@
 
 #include "backup/backup_job.h"
 #include "cli/command.h"
+#include "cli/interrupt_answering_user.h"
 #include "config/backup_runner.h"
 #include "config/schedule_trigger.h"
 #include "config/settings_store.h"
@@ -29,29 +30,6 @@ void OnStopSignal(int) {
   stop_requested.store(true);
   if (stop_progress != nullptr) stop_progress->RequestCancel();
 }
-
-// A stop request answers the run's own cancel question; everything else goes to the terminal.
-class StoppableUser : public UserDialogs {
- public:
-  explicit StoppableUser(UserDialogs& inner) : inner_(inner) {}
-  void Show(MessageKind kind, const std::string& text) override { inner_.Show(kind, text); }
-  bool Ask(const std::string& question) override {
-    if (stop_requested.load() && question == "Cancel Backup?") return true;
-    return inner_.Ask(question);
-  }
-  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
-                                     bool masked) override {
-    return inner_.AskText(caption, prompt, masked);
-  }
-  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
-    return inner_.ChooseFile(question);
-  }
-  void ShowErrorLog(const std::vector<std::string>& lines) override { inner_.ShowErrorLog(lines); }
-  void OpenWithShell(const std::string& path) override { inner_.OpenWithShell(path); }
-
- private:
-  UserDialogs& inner_;
-};
 
 // Modification time and size of the settings file, to notice changes made by other commands
 // ("tarnvel-cli schedule set") while the scheduler runs.
@@ -86,7 +64,7 @@ int Run(Context& context, Arguments& arguments) {
   store.Load(settings);
   FileStamp loaded_stamp = StampOf(settings_file);
 
-  StoppableUser user(context.user);
+  InterruptAnsweringUser user(context.user, [] { return stop_requested.load(); });
   BackupControls controls;
   std::unique_ptr<BackupJob> job;
   BackupJob::Hooks job_hooks;

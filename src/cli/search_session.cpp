@@ -18,7 +18,7 @@ std::optional<int32_t> TakePin(Arguments& arguments) {
 std::optional<std::string> PinAnsweringUser::AskText(const std::string& caption,
                                                      const std::string& prompt, bool masked) {
   if (pin_ && caption == kPinCaption) return std::to_string(*pin_);
-  return inner_.AskText(caption, prompt, masked);
+  return inner().AskText(caption, prompt, masked);
 }
 
 SearchSession::SearchSession(Context& context, Arguments& arguments)

@@ -10,26 +10,20 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "core/forwarding_user_dialogs.h"
 #include "maintenance/archive_maintenance.h"
 
 namespace tarnvel::cli {
 
 // Answers the PIN question with a given PIN; everything else goes to the terminal user.
-class PinAnsweringUser : public UserDialogs {
+class PinAnsweringUser : public ForwardingUserDialogs {
  public:
-  PinAnsweringUser(UserDialogs& inner, std::optional<int32_t> pin) : inner_(inner), pin_(pin) {}
-  void Show(MessageKind kind, const std::string& text) override { inner_.Show(kind, text); }
-  bool Ask(const std::string& question) override { return inner_.Ask(question); }
+  PinAnsweringUser(UserDialogs& inner, std::optional<int32_t> pin)
+      : ForwardingUserDialogs(inner), pin_(pin) {}
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      bool masked) override;
-  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
-    return inner_.ChooseFile(question);
-  }
-  void ShowErrorLog(const std::vector<std::string>& lines) override { inner_.ShowErrorLog(lines); }
-  void OpenWithShell(const std::string& path) override { inner_.OpenWithShell(path); }
 
  private:
-  UserDialogs& inner_;
   std::optional<int32_t> pin_;
 };
 
