@@ -351,6 +351,10 @@ void ArchiveMaintenance::Preview1Click() {
     } else {
       EntryReader reader(catalogue_, &progress_);
       reader.WriteTo(entry, preview);
+      reader.Finish();
+      for (const SettledEntry& settled : reader.TakeSettled()) {
+        if (!settled.failure.empty()) throw EntryWriteError(settled.failure, settled.data_failed);
+      }
       progress_.ProcessPendingMessages();
       try {
         user_.OpenWithShell(preview);

@@ -62,7 +62,7 @@ void SkipBytes(Stream& source, int64_t count) {
   while (count > 0) {
     const int32_t want = static_cast<int32_t>(std::min<int64_t>(count, kPiece));
     const int32_t got = ReadSome(source, buffer.data(), want);
-    if (got <= 0) throw EntryWriteError("its data ends too early", true);
+    if (got <= 0) throw EntryWriteError("its data ends too early", true, true);
     count -= got;
   }
 }
@@ -82,8 +82,8 @@ int64_t CountBytes(Stream& source, int64_t limit) {
   }
 }
 
-void WriteEntryFile(Stream& source, int64_t size, const std::string& destination,
-                    bool whole_stream, int64_t* consumed) {
+std::string WriteEntryTemporary(Stream& source, int64_t size, const std::string& destination,
+                                bool whole_stream, int64_t* consumed) {
   int64_t written = 0;
   if (consumed != nullptr) *consumed = 0;
   std::string temporary;
@@ -101,13 +101,15 @@ void WriteEntryFile(Stream& source, int64_t size, const std::string& destination
       if (got <= 0) {
         throw EntryWriteError("its data ends after " + std::to_string(written) + " of " +
                                   std::to_string(size) + " bytes",
-                              true);
+                              true, true);
       }
       written += got;
       if (consumed != nullptr) *consumed = written;
       out.WriteBuffer(buffer.data(), got);
     }
     if (whole_stream) {
+      // Reading on to the stream's end also makes the decompressor check the stream's last
+      // block and its whole-stream checksum.
       char extra = 0;
       if (ReadSome(source, &extra, 1) != 0) {
         throw EntryWriteError("its data is longer than the " + std::to_string(size) +
@@ -119,9 +121,6 @@ void WriteEntryFile(Stream& source, int64_t size, const std::string& destination
       throw FileError("Cannot set the permissions of", temporary, errno);
     }
     out.Close();
-    if (::rename(temporary.c_str(), destination.c_str()) != 0) {
-      throw FileError("Cannot replace", destination, errno);
-    }
   } catch (const EntryWriteError&) {
     DeleteFile(temporary);
     throw;
@@ -129,6 +128,21 @@ void WriteEntryFile(Stream& source, int64_t size, const std::string& destination
     DeleteFile(temporary);
     throw EntryWriteError(error.what(), false);
   }
+  return temporary;
+}
+
+void CommitEntryFile(const std::string& temporary, const std::string& destination) {
+  if (::rename(temporary.c_str(), destination.c_str()) != 0) {
+    const FileError error("Cannot replace", destination, errno);
+    DeleteFile(temporary);
+    throw EntryWriteError(error.what(), false);
+  }
+}
+
+void WriteEntryFile(Stream& source, int64_t size, const std::string& destination,
+                    bool whole_stream, int64_t* consumed) {
+  CommitEntryFile(WriteEntryTemporary(source, size, destination, whole_stream, consumed),
+                  destination);
 }
 
 }  // namespace tarnvel

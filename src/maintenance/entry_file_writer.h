@@ -17,12 +17,16 @@ class EntryWriteError : public std::runtime_error {
  public:
   // source_failed: the bytes could not be read (damaged or short data), as opposed to the
   // destination not taking them.
-  EntryWriteError(const std::string& reason, bool source_failed)
-      : std::runtime_error(reason), source_failed_(source_failed) {}
+  // data_ended: the data came to a sound end too early (shorter than the catalogue says);
+  // everything delivered before was checked.
+  EntryWriteError(const std::string& reason, bool source_failed, bool data_ended = false)
+      : std::runtime_error(reason), source_failed_(source_failed), data_ended_(data_ended) {}
   bool source_failed() const { return source_failed_; }
+  bool data_ended() const { return data_ended_; }
 
  private:
   bool source_failed_;
+  bool data_ended_;
 };
 
 // Creates an empty file only this user can read, named "<folder>/.tarnvel-XXXXXX<suffix>",
@@ -35,6 +39,14 @@ std::string CreateUniqueFile(const std::string& folder, const std::string& suffi
 // consumed, when given, receives the number of bytes taken from source, also on failure.
 void WriteEntryFile(Stream& source, int64_t size, const std::string& destination,
                     bool whole_stream, int64_t* consumed = nullptr);
+
+// The two halves of WriteEntryFile, for data that must be proven before it is put in place:
+// WriteEntryTemporary leaves the bytes in a complete temporary file beside destination and
+// returns its path; CommitEntryFile renames it over destination (on failure it removes the
+// temporary and throws EntryWriteError).
+std::string WriteEntryTemporary(Stream& source, int64_t size, const std::string& destination,
+                                bool whole_stream, int64_t* consumed = nullptr);
+void CommitEntryFile(const std::string& temporary, const std::string& destination);
 
 // Reads and drops count bytes of source. Throws EntryWriteError (source_failed) when the
 // data is damaged or ends first.

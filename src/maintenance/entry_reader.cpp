@@ -4,8 +4,17 @@
 #include <cstdint>
 
 #include "maintenance/entry_file_writer.h"
+#include "platform/file_system.h"
 
 namespace tarnvel {
+
+namespace {
+
+// The most bytes one bzip2 block can deliver: 900,000 bytes before the first run-length
+// stage, where every 5 bytes (4 equal bytes and a count) expand to at most 259.
+constexpr int64_t kLargestBlockOutput = 900000LL * 259 / 5 + 259;
+
+}  // namespace
 
 EntryReader::EntryReader(const LoadedCatalogue& catalogue, Progress* progress)
     : catalogue_(catalogue),
@@ -22,11 +31,43 @@ EntryReader::EntryReader(const LoadedCatalogue& catalogue, Progress* progress)
   }
 }
 
+EntryReader::~EntryReader() {
+  for (const auto& waiting : waiting_) DeleteFile(waiting.temporary);
+}
+
 void EntryReader::Watch(TBZDecompressionStream& stream) {
   if (progress_ != nullptr) stream.OnProgress = [this] { progress_->ProcessPendingMessages(); };
 }
 
-EntryReader::~EntryReader() = default;
+void EntryReader::Break(const EntryWriteError& error) {
+  // A stream that came to its sound end has had every block checked: what waits is proven.
+  // Otherwise what lies further back than one block can reach was checked before the block
+  // that failed began.
+  SettleProven(error.data_ended());
+  const std::string reason = error.what();
+  broken_reason_ = reason;
+  // Entries not yet proven may lie in the block that failed: none of them is put in place.
+  for (const auto& waiting : waiting_) {
+    DeleteFile(waiting.temporary);
+    settled_.push_back({waiting.entry, waiting.destination, reason, true});
+  }
+  waiting_.clear();
+}
+
+void EntryReader::SettleProven(bool everything) {
+  const int64_t delivered = whole_stream_->TotalDelivered();
+  auto it = waiting_.begin();
+  for (; it != waiting_.end(); ++it) {
+    if (!everything && it->end + kLargestBlockOutput > delivered) break;
+    try {
+      CommitEntryFile(it->temporary, it->destination);
+      settled_.push_back({it->entry, it->destination, "", false});
+    } catch (const EntryWriteError& error) {
+      settled_.push_back({it->entry, it->destination, error.what(), false});
+    }
+  }
+  waiting_.erase(waiting_.begin(), it);
+}
 
 void EntryReader::MoveSharedStreamTo(int32_t entry) {
   if (!broken_reason_.empty()) throw EntryWriteError(broken_reason_, true);
@@ -35,9 +76,10 @@ void EntryReader::MoveSharedStreamTo(int32_t entry) {
       SkipBytes(*whole_stream_, catalogue_.sizes[static_cast<size_t>(next_entry_)]);
     }
   } catch (const EntryWriteError& error) {
-    broken_reason_ = error.what();
+    Break(error);
     throw;
   }
+  SettleProven(false);
 }
 
 void EntryReader::WriteTo(int32_t entry, const std::string& destination) {
@@ -48,27 +90,50 @@ void EntryReader::WriteTo(int32_t entry, const std::string& destination) {
     TBZDecompressionStream stream(window);
     Watch(stream);
     WriteEntryFile(stream, size, destination, true);
+    settled_.push_back({entry, destination, "", false});
     return;
   }
   MoveSharedStreamTo(entry);
   int64_t consumed = 0;
   try {
-    WriteEntryFile(*whole_stream_, size, destination, false, &consumed);
+    const std::string temporary =
+        WriteEntryTemporary(*whole_stream_, size, destination, false, &consumed);
+    waiting_.push_back({entry, temporary, destination, whole_stream_->TotalDelivered()});
   } catch (const EntryWriteError& error) {
     if (error.source_failed()) {
-      broken_reason_ = error.what();
+      Break(error);
       throw;
     }
     // The destination failed: step over the rest of this entry so the next one lines up.
     try {
       SkipBytes(*whole_stream_, size - consumed);
     } catch (const EntryWriteError& skip_error) {
-      broken_reason_ = skip_error.what();
+      Break(skip_error);
     }
     next_entry_ = entry + 1;
     throw;
   }
   next_entry_ = entry + 1;
+  SettleProven(false);
+}
+
+void EntryReader::Finish() {
+  if (catalogue_.ArchiveVersion != 1 || broken()) return;
+  try {
+    MoveSharedStreamTo(catalogue_.EntryCount());
+    // The stream's end proves its last block; bytes after the last entry harm no entry.
+    CountBytes(*whole_stream_, INT64_MAX);
+  } catch (const EntryWriteError& error) {
+    if (!broken()) Break(error);
+    return;
+  }
+  SettleProven(true);
+}
+
+std::vector<SettledEntry> EntryReader::TakeSettled() {
+  std::vector<SettledEntry> taken;
+  taken.swap(settled_);
+  return taken;
 }
 
 void EntryReader::Check(int32_t entry) {
@@ -90,7 +155,7 @@ void EntryReader::Check(int32_t entry) {
   try {
     SkipBytes(*whole_stream_, size);
   } catch (const EntryWriteError& error) {
-    broken_reason_ = error.what();
+    Break(error);
     throw;
   }
   next_entry_ = entry + 1;
@@ -103,7 +168,7 @@ void EntryReader::CheckEnd() {
   try {
     extra = CountBytes(*whole_stream_, INT64_MAX);
   } catch (const EntryWriteError& error) {
-    broken_reason_ = error.what();
+    Break(error);
     throw;
   }
   if (extra > 0) {

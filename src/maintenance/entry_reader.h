@@ -2,12 +2,20 @@
 // Reads the files of the loaded archive, in ascending entry order, straight from the archive
 // file: generations 2 and 3 expand each entry's own stream through a window onto it; in
 // generation 1 the single stream of the whole data section is expanded once, front to back,
-// and entries not asked for are skipped. Failures raise EntryWriteError naming the reason;
-// once the one stream of generation 1 has failed, every later entry fails with it.
+// and entries not asked for are skipped.
+//
+// bzip2 checks a block's checksum only after delivering the block's bytes, so bytes are proven
+// sound only once the decompressor has gone past the end of their block. A generation 2 or 3
+// entry is read to its stream's end before it is put in place. A generation-1 entry is kept
+// in a temporary file beside its destination until the stream has delivered more than the
+// largest block can expand to beyond it, or has ended soundly; if the stream fails first, the
+// entry fails with it. Results arrive as settled outcomes; failures found while writing an
+// entry raise EntryWriteError naming the reason.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/bz_streams.h"
 #include "archive/entry_stream.h"
@@ -17,17 +25,33 @@
 
 namespace tarnvel {
 
+class EntryWriteError;
+
+// An entry whose file is in place, or that failed after it had been written (generation 1).
+struct SettledEntry {
+  int32_t entry = -1;
+  std::string destination;
+  std::string failure;  // empty: the file is in place
+  bool data_failed = false;  // the archive's data failed, not the destination
+};
+
 class EntryReader {
  public:
   // Opens the archive file; throws FileError when it cannot be opened. With progress, pending
   // messages run after every piece the decompressor takes in, so a front end stays
   // responsive during one very large entry.
   explicit EntryReader(const LoadedCatalogue& catalogue, Progress* progress = nullptr);
+  // Removes the temporary files of entries still waiting for proof.
   ~EntryReader();
 
-  // Puts entry's bytes at destination (see WriteEntryFile). Entries must come in ascending
-  // order. Throws EntryWriteError.
+  // Writes entry's bytes for destination. Entries must come in ascending order. Throws
+  // EntryWriteError when this entry fails now; otherwise its outcome (and perhaps those of
+  // earlier generation-1 entries) can be taken with TakeSettled().
   void WriteTo(int32_t entry, const std::string& destination);
+  // Generation 1: reads the stream to its end, then settles every entry still waiting.
+  void Finish();
+  std::vector<SettledEntry> TakeSettled();
+
   // Expands entry and checks its length against the catalogue. Throws EntryWriteError.
   void Check(int32_t entry);
   // Generation 1: after the last entry, checks that the stream ends there.
@@ -36,9 +60,18 @@ class EntryReader {
   bool broken() const { return !broken_reason_.empty(); }
 
  private:
-  void MoveSharedStreamTo(int32_t entry);
+  struct Waiting {
+    int32_t entry;
+    std::string temporary;
+    std::string destination;
+    int64_t end;  // the stream's output position just after the entry's bytes
+  };
 
   void Watch(TBZDecompressionStream& stream);
+  void MoveSharedStreamTo(int32_t entry);
+  void Break(const EntryWriteError& error);
+  // Puts in place the waiting entries the stream has gone far enough past (all with everything).
+  void SettleProven(bool everything);
 
   const LoadedCatalogue& catalogue_;
   Progress* progress_;
@@ -48,6 +81,8 @@ class EntryReader {
   std::unique_ptr<TBZDecompressionStream> whole_stream_;
   int32_t next_entry_ = 0;
   std::string broken_reason_;
+  std::vector<Waiting> waiting_;
+  std::vector<SettledEntry> settled_;
 };
 
 }  // namespace tarnvel

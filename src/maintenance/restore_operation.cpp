@@ -52,6 +52,36 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   }
   if (OnStatus) OnStatus("Working - Please Wait");
   progress_.SetMaximum(static_cast<int64_t>(entries.size()) - 1);
+  // The one stream of generation 1 fails once for all entries after the failure: its message
+  // is shown once, and the closing message names every file it took.
+  bool data_failure_shown = false;
+  auto data_failed = [&](const std::string& path, const std::string& reason) {
+    if (data_failure_shown) {
+      result.failed.push_back(path);
+    } else {
+      Fail(result, path, reason);
+      data_failure_shown = catalogue_.ArchiveVersion == 1;
+    }
+  };
+  auto take_settled = [&] {
+    for (const SettledEntry& settled : reader->TakeSettled()) {
+      const size_t i = static_cast<size_t>(settled.entry);
+      if (!settled.failure.empty()) {
+        if (settled.data_failed) {
+          data_failed(settled.destination, settled.failure);
+        } else {
+          Fail(result, settled.destination, "");
+        }
+        continue;
+      }
+      if (catalogue_.ArchiveVersion == 3) {
+        // The date first: making the file read-only must not stop the date change.
+        if (catalogue_.modified[i] != -1) SetFileDosTime(settled.destination, catalogue_.modified[i]);
+        SetFileAttributes(settled.destination, catalogue_.attributes[i]);
+      }
+      result.restored.push_back(settled.destination);
+    }
+  };
   int64_t done = 0;
   for (const int32_t entry : entries) {
     const size_t i = static_cast<size_t>(entry);
@@ -61,30 +91,24 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
     } else if (!CreateFolderPath(FolderPart(destination.path))) {
       Fail(result, destination.path, "");
     } else {
-      const bool already_broken = reader->broken();
       try {
         reader->WriteTo(entry, destination.path);
-        if (catalogue_.ArchiveVersion == 3) {
-          // The date first: making the file read-only must not stop the date change.
-          if (catalogue_.modified[i] != -1) SetFileDosTime(destination.path, catalogue_.modified[i]);
-          SetFileAttributes(destination.path, catalogue_.attributes[i]);
-        }
-        result.restored.push_back(destination.path);
       } catch (const EntryWriteError& error) {
-        if (already_broken) {
-          // The one stream of generation 1 failed before: its message has been shown, and
-          // the closing message names this file among those not restored.
-          result.failed.push_back(destination.path);
+        take_settled();  // earlier entries the failure took with it come first
+        if (error.source_failed()) {
+          data_failed(destination.path, error.what());
         } else {
-          // A destination that would not take the file keeps the plain message; damaged data
-          // also says what was wrong with it.
-          Fail(result, destination.path, error.source_failed() ? error.what() : "");
+          // A destination that would not take the file keeps the plain message.
+          Fail(result, destination.path, "");
         }
       }
     }
+    take_settled();
     progress_.SetPosition(done++);
     progress_.ProcessPendingMessages();
   }
+  reader->Finish();
+  take_settled();
   return result;
 }
 

@@ -343,3 +343,44 @@ TEST(RestoreGeneration1, BrokenStreamIsReportedOnceAndTheClosingMessageStaysShor
 
 }  // namespace
 }  // namespace tarnvel
+
+namespace tarnvel {
+namespace {
+
+// bzip2 checks a block only after delivering it: a generation-1 entry is put in place only
+// once the stream has gone further than any block can reach, or ended soundly.
+TEST(RestoreGeneration1, EntriesArePutInPlaceOnlyWhenTheirBlocksAreProven) {
+  TestFolder folder;
+  // Three blocks: the first file is proven once the second block has begun.
+  const std::string zeros(96 << 20, '\0');
+  const std::vector<testing::FixtureEntry> files = {
+      {"/g/first.txt", "first"}, {"/g/zeros.bin", zeros}, {"/g/last.txt", "the last one"}};
+  auto parts = testing::MakeArchiveParts(Generation::k1, files);
+  for (const bool damaged : {false, true}) {
+    auto data = parts.data;
+    if (damaged) data[data.size() - 12] ^= 0x10;  // inside the last block
+    testing::WriteRawArchive(folder / "g1.all", parts.lines, data);
+    ScriptedUser user;
+    SilentProgress progress;
+    ArchiveMaintenance window(user, progress);
+    ASSERT_TRUE(window.OpenArchive(folder / "g1.all"));
+    window.SelectAll1Click();
+    const std::string out = folder / (damaged ? "damaged" : "sound");
+    const RestoreResult result = window.Restore1Click(Answer(out));
+    if (!damaged) {
+      EXPECT_TRUE(result.failed.empty());
+      EXPECT_EQ(FileSize(out + "/g/zeros.bin"), static_cast<int64_t>(zeros.size()));
+      EXPECT_EQ(ReadFile(out + "/g/last.txt"), "the last one");
+    } else {
+      // The first file was proven by the blocks that followed it; the two after it were not.
+      EXPECT_EQ(result.restored, (std::vector<std::string>{out + "/g/first.txt"}));
+      EXPECT_EQ(result.failed,
+                (std::vector<std::string>{out + "/g/zeros.bin", out + "/g/last.txt"}));
+      EXPECT_EQ(Names(out + "/g"), (std::vector<std::string>{"first.txt"}));
+    }
+    EXPECT_EQ(ReadFile(out + "/g/first.txt"), "first");
+  }
+}
+
+}  // namespace
+}  // namespace tarnvel
