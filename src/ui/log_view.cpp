@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -105,7 +104,7 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   // for the widest cell, so dates and captions are never cut short.
   const QFontMetrics cells = ListView1->fontMetrics();
   const QFontMetrics captions = ListView1->horizontalHeader()->fontMetrics();
-  for (int column = 0; column < 8; ++column) {
+  for (int column = 0; column < kViewColumnCount; ++column) {
     const int caption = captions.horizontalAdvance(QString::fromLatin1(kViewColumnCaptions[column]));
     const int cell = cells.horizontalAdvance(CatalogueModel::WidestCell(column));
     ListView1->setColumnWidth(column, std::max({CatalogueModel::ColumnWidth(column),
