@@ -367,6 +367,7 @@ void TLogView::RunLong(Operation operation) {
   // operation has ended.
   if (busy_) return;
   busy_ = true;
+  progress_->ClearCancel();  // a Cancel pressed while nothing ran stops nothing later
   ProgressBar1->setValue(0);
   ProgressBar1->show();
   {
