@@ -72,8 +72,9 @@ TEST_F(LogViewTest, DeletionModeDeletesAMarkedArchiveAndOpensOthersReadOnly) {
   EXPECT_FALSE(window->progress_bar()->isVisible());
 
   // A double click opens an archive read-only: rows cannot be selected, commands withdrawn.
-  list->setCurrentRow(0);
-  emit list->itemDoubleClicked(list->item(0));
+  const QPoint line = list->visualItemRect(list->item(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, line);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, line);
   QApplication::processEvents();
   ASSERT_EQ(Rows(), 3);
   EXPECT_EQ(Panel(0), " 3 Files: 0 selected item(s)");
