@@ -74,7 +74,7 @@ int32_t TPassform::AskPin(const QString& caption) {
 void TPassform::ApplyBtnClick() {
   const auto number = ParseCatalogueNumber(FromQt(field_->text().trimmed()));
   if (!number) {
-    user_.Show(MessageKind::kError, "Not A Number");
+    user_.Warn("Not A Number");
     field_->setFocus();
     return;
   }
