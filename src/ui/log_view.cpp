@@ -105,7 +105,8 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
   const QFontMetrics cells = ListView1->fontMetrics();
   const QFontMetrics captions = ListView1->horizontalHeader()->fontMetrics();
   for (int column = 0; column < kViewColumnCount; ++column) {
-    const int caption = captions.horizontalAdvance(QString::fromLatin1(kViewColumnCaptions[column]));
+    const int caption =
+        captions.horizontalAdvance(QString::fromLatin1(kViewColumnCaptions[column]));
     const int cell = cells.horizontalAdvance(CatalogueModel::WidestCell(column));
     ListView1->setColumnWidth(column, std::max({CatalogueModel::ColumnWidth(column),
                                                 caption + 24, cell + 16}));

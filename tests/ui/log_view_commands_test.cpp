@@ -245,7 +245,8 @@ TEST_F(LogViewTest, APreviewFileThatCannotGoIsReportedAtEachClose) {
   DeleteFile(preview);
   CreateFolderPath(preview);
   WriteFile(preview + "/held.txt", "held");
-  const std::string in_use = "Cannot delete temporary file " + preview + ". The file is still in use.";
+  const std::string in_use =
+      "Cannot delete temporary file " + preview + ". The file is still in use.";
   Trigger("Close1");
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{in_use}));
   window->show();

@@ -154,7 +154,8 @@ TEST_P(LogViewOlderTest, OpensOlderGenerationsWithTheirEmptyCells) {
   EXPECT_EQ(Cell(1, 5).empty(), !compressed_cells);
   EXPECT_EQ(Panel(1).find("Compressed content size") != std::string::npos, compressed_cells);
   EXPECT_EQ(Panel(0), " 3 Files: 0 selected item(s)");
-  for (const char* name : {"Find1", "Findinfiles1", "FindByDate1", "DeleteSelectedItemsFromArchive1"}) {
+  for (const char* name :
+       {"Find1", "Findinfiles1", "FindByDate1", "DeleteSelectedItemsFromArchive1"}) {
     EXPECT_EQ(Enabled(name), find_commands) << name;
   }
   EXPECT_TRUE(Enabled("CreateSelfExtractingArchive1"));
