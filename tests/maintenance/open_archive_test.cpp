@@ -326,7 +326,14 @@ TEST_F(OpenArchiveTest, DeletionModeOpensTheHighlightedArchiveReadOnly) {
   EXPECT_EQ(window.view().RowCount(), 0);
   EXPECT_FALSE(window.view().full_view());
   window.SetHighlightedArchive(folder / "d.all");
+  std::vector<std::string> panel0;
+  window.OnPanelChanged = [&](int panel, const std::string& text) {
+    if (panel == 0) panel0.push_back(text);
+  };
   ASSERT_TRUE(window.OpenLog1Click());
+  EXPECT_EQ(panel0, (std::vector<std::string>{"", " Archive - " + (folder / "d.all"),
+                                              " Loading Archive...",
+                                              " 2 Files: 0 selected item(s)"}));
   EXPECT_TRUE(user.file_questions.empty());
   EXPECT_EQ(window.view().RowCount(), 2);
   const MaintenanceCommands commands = window.Commands();
