@@ -6,6 +6,7 @@
 #include "archive/archive_writer.h"
 #include "archive/bz_streams.h"
 #include "archive/catalogue.h"
+#include "core/clear_file_attributes.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_error.h"
@@ -365,13 +366,7 @@ void BackupJob::MakeFolderPath(const std::string& path) {
 }
 
 void BackupJob::ClearFileAttributes(const std::string& path) {
-  const int32_t attributes = GetFileAttributes(path);
-  if (attributes < 0) {
-    user_.Warn("Failed to open " + path);
-    return;
-  }
-  SetFileAttributes(path, attributes & ~(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
-  progress_.ProcessPendingMessages();
+  tarnvel::ClearFileAttributes(path, path, user_, progress_);
 }
 
 }  // namespace tarnvel

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/clear_file_attributes.h"
 #include "platform/attributes.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
@@ -88,17 +89,6 @@ std::string MoveToShredName(const std::string& path) {
 }
 
 }  // namespace
-
-void ClearFileAttributes(const std::string& name, const std::string& shown_name,
-                         UserDialogs& user, Progress& progress) {
-  const int32_t attributes = GetFileAttributes(name);
-  if (attributes < 0) {
-    user.Warn("Failed to open " + shown_name);
-    return;
-  }
-  SetFileAttributes(name, attributes & ~kShredClearedAttributes);
-  progress.ProcessPendingMessages();
-}
 
 ShredPassResult ShredFile(const std::string& name, const std::string& shown_name,
                           UserDialogs& user, Progress& progress) {

@@ -17,15 +17,7 @@ namespace tarnvel {
 inline constexpr int32_t kShredBlockSize = 2048;
 inline constexpr int kPlainDeletionPasses = 1;
 inline constexpr int kSecureShredPasses = 9;
-// Read-only, hidden, system and archive.
-inline constexpr int32_t kShredClearedAttributes = 0x27;
 inline constexpr const char* kShredRenameTarget = "Shredz.it";
-
-// Clears the read-only, hidden, system and archive bits of name (here only read-only has an
-// effect: the owner gets write permission back). Shows "Failed to open " + shown_name when the
-// attributes cannot be read.
-void ClearFileAttributes(const std::string& name, const std::string& shown_name,
-                         UserDialogs& user, Progress& progress);
 
 enum class ShredPassResult {
   kOverwritten,  // the file's own blocks now hold zeros, flushed to the disk
