@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "core/clear_file_attributes.h"
-#include "platform/attributes.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
