@@ -4,14 +4,6 @@
 
 namespace tarnvel::cli {
 
-namespace {
-std::optional<int32_t> TakePin(Arguments& arguments) {
-  const auto text = arguments.TakeOption("--pin");
-  if (!text) return std::nullopt;
-  return ParseInteger(*text, "--pin");
-}
-}  // namespace
-
 ArchiveCommandUser::ArchiveCommandUser(UserDialogs& terminal, Arguments& arguments)
     : PinAnsweringUser(terminal, TakePin(arguments)) {}
 

@@ -7,13 +7,11 @@
 
 namespace tarnvel::cli {
 
-namespace {
 std::optional<int32_t> TakePin(Arguments& arguments) {
   const auto text = arguments.TakeOption("--pin");
   if (!text) return std::nullopt;
   return ParseInteger(*text, "--pin");
 }
-}  // namespace
 
 std::optional<std::string> PinAnsweringUser::AskText(const std::string& caption,
                                                      const std::string& prompt, bool masked) {

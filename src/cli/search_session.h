@@ -15,6 +15,9 @@
 
 namespace tarnvel::cli {
 
+// "--pin N" taken from arguments, when given.
+std::optional<int32_t> TakePin(Arguments& arguments);
+
 // Answers the PIN question with a given PIN; everything else goes to the terminal user.
 class PinAnsweringUser : public ForwardingUserDialogs {
  public:

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "archive/code_page.h"
+
 namespace tarnvel {
 
 // A stored path that starts with a drive prefix ("C:\") or "\\" was made on Windows: its
@@ -18,11 +20,6 @@ size_t FileNameStart(std::string_view path);
 // "Filename" and "Original Folder": folder + file name is always the whole stored path.
 std::string_view StoredFileName(std::string_view path);
 std::string_view StoredFolder(std::string_view path);
-
-bool IsValidUtf8(std::string_view text);
-// Text as shown and restored: valid UTF-8 stays as it is, anything else is read as
-// Windows-1252.
-std::string DisplayText(std::string_view stored);
 
 // The attribute name of a stored value: 1 "ReadOnly", 2 "Hidden", 4 "SysFile", 8 "VolumeID",
 // 16 "Directory", 32 "Archive", anything else "AnyFile".
