@@ -1,8 +1,9 @@
 #pragma once
 // Errors of the bzip2 layer. The messages are the program's own texts:
 //   "error %d"                  a negative result of the library (the code is in the text),
-//   "Invalid stream operation"  a call a compressing or decompressing stream does not offer,
-//   "Compression Error %d"      the library's internal-error report.
+//   "Invalid stream operation"  a call a compressing or decompressing stream does not offer.
+// (The system's libbz2 handles its own internal-consistency failures: it is built with stdio,
+// reports them itself and gives no callback to turn into an exception.)
 
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,5 @@ inline constexpr const char* kInvalidStreamOperation = "Invalid stream operation
 
 // "error %d" for a library result code.
 std::string LibraryErrorText(int code);
-// "Compression Error %d" for the library's internal error number.
-std::string InternalErrorText(int error_number);
 
 }  // namespace tarnvel

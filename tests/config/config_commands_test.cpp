@@ -228,13 +228,9 @@ bool CatchesStopSignals(pid_t pid) {
   return (caught & wanted) == wanted;
 }
 
-TEST(RunSchedulerCommand, RunsADueRowAndStopsOnSigterm) {
-  CommandFixture f;
-  f.files.Write("source/a.txt", "alpha");
-  const std::string target = f.files.MakeFolder("target");
-  ASSERT_EQ(f.Cli({"settings", "set", "--target", target, "--source", f.files / "source"}).status,
-            0);
-  // A row for the current minute, far enough from its end that the first check falls inside.
+// Sets a schedule row for the current minute, far enough from its end that the scheduler's
+// first check falls inside it; returns the exit status of "schedule set".
+int ScheduleThisMinute(CommandFixture& f, const std::vector<std::string>& extra) {
   std::time_t now = std::time(nullptr);
   std::tm local {};
   ::localtime_r(&now, &local);
@@ -247,7 +243,18 @@ TEST(RunSchedulerCommand, RunsADueRowAndStopsOnSigterm) {
                         "thursday", "friday", "saturday"};
   char time_text[8];
   std::snprintf(time_text, sizeof time_text, "%02d:%02d", local.tm_hour, local.tm_min);
-  ASSERT_EQ(f.Cli({"schedule", "set", days[local.tm_wday], time_text}).status, 0);
+  std::vector<std::string> args{"schedule", "set", days[local.tm_wday], time_text};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return f.Cli(args).status;
+}
+
+TEST(RunSchedulerCommand, RunsADueRowAndStopsOnSigterm) {
+  CommandFixture f;
+  f.files.Write("source/a.txt", "alpha");
+  const std::string target = f.files.MakeFolder("target");
+  ASSERT_EQ(f.Cli({"settings", "set", "--target", target, "--source", f.files / "source"}).status,
+            0);
+  ASSERT_EQ(ScheduleThisMinute(f, {}), 0);
 
   BackgroundCli scheduler({"--program-folder", f.program.path(), "run-scheduler"});
   EXPECT_TRUE(Eventually([&] { return ReadFile(scheduler.out_path).find(".all\n") != std::string::npos; }));
@@ -270,19 +277,7 @@ TEST(RunSchedulerCommand, ARowWithUploadCallsTheFtpUpload) {
                    "--ftp-password", "p", "--ftp-folder", "/in"})
                 .status,
             0);
-  std::time_t now = std::time(nullptr);
-  std::tm local {};
-  ::localtime_r(&now, &local);
-  if (local.tm_sec > 50) {
-    std::this_thread::sleep_for(std::chrono::seconds(61 - local.tm_sec));
-    now = std::time(nullptr);
-    ::localtime_r(&now, &local);
-  }
-  const char* days[] = {"sunday", "monday", "tuesday", "wednesday",
-                        "thursday", "friday", "saturday"};
-  char time_text[8];
-  std::snprintf(time_text, sizeof time_text, "%02d:%02d", local.tm_hour, local.tm_min);
-  ASSERT_EQ(f.Cli({"schedule", "set", days[local.tm_wday], time_text, "--upload"}).status, 0);
+  ASSERT_EQ(ScheduleThisMinute(f, {"--upload"}), 0);
 
   BackgroundCli scheduler({"--program-folder", f.program.path(), "run-scheduler", "--yes"});
   EXPECT_TRUE(Eventually([&] {
