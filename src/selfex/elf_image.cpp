@@ -7,21 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "selfex/read_at.h"
+
 namespace tarnvel::selfex {
 
 namespace {
-
-bool ReadAt(int fd, void* buffer, size_t count, int64_t offset) {
-  auto* out = static_cast<char*>(buffer);
-  while (count > 0) {
-    const ssize_t got = ::pread(fd, out, count, offset);
-    if (got <= 0) return false;
-    out += got;
-    count -= static_cast<size_t>(got);
-    offset += got;
-  }
-  return true;
-}
 
 template <typename Ehdr, typename Phdr, typename Shdr>
 std::optional<int64_t> ImageEnd(int fd, int64_t file_size) {

@@ -2,20 +2,11 @@
 
 #include <unistd.h>
 
+#include "selfex/read_at.h"
+
 namespace tarnvel::selfex {
 
 namespace {
-
-bool ReadAt(int fd, char* out, size_t count, int64_t offset) {
-  while (count > 0) {
-    const ssize_t got = ::pread(fd, out, count, offset);
-    if (got <= 0) return false;
-    out += got;
-    count -= static_cast<size_t>(got);
-    offset += got;
-  }
-  return true;
-}
 
 uint32_t LittleEndian32(const unsigned char* bytes) {
   return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |

@@ -2,25 +2,19 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
-#include "archive/bz_streams.h"
 #include "archive/catalogue.h"
 #include "platform/dos_time.h"
+#include "platform/stream.h"
+#include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
 namespace tarnvel {
 namespace {
 
+using testing::CompressedBytes;
 using testing::ReadFile;
 using testing::TestFolder;
 using testing::WriteFile;
-
-std::string Compress(const std::string& bytes) {
-  MemoryStream out;
-  TBZCompressionStream compressor(BZBlockSize::k9, out);
-  compressor.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  compressor.Finish();
-  return out.bytes();
-}
 
 std::string WriteArchive(const std::string& path, const std::vector<std::string>& lines,
                          const std::string& data) {
@@ -33,7 +27,7 @@ std::string WriteArchive(const std::string& path, const std::vector<std::string>
 
 TEST(ArchiveFormat, TheWorkedExampleIs135Bytes) {
   EXPECT_EQ(PackDosTime({2007, 3, 14, 9, 30, 20}), 913198026);
-  const std::string stream = Compress("hello");
+  const std::string stream = CompressedBytes("hello");
   ASSERT_EQ(stream.size(), 41u);
   TestFolder folder;
   const std::string path = WriteArchive(
@@ -97,7 +91,7 @@ TEST(ArchiveFormat, ProtectionAndPins) {
 
 TEST(ArchiveFormat, ReadsOlderGenerationsAndProtectedPaths) {
   TestFolder folder;
-  const std::string a = Compress("first"), b = Compress("second!");
+  const std::string a = CompressedBytes("first"), b = CompressedBytes("second!");
   const auto gen2 = ArchiveReader(WriteArchive(folder / "g2.all",
                                                {kProductLine, kVersion2Line, kCompanyLine, "C:\\a",
                                                 "5", std::to_string(a.size()), "C:\\b", "7",
@@ -109,7 +103,7 @@ TEST(ArchiveFormat, ReadsOlderGenerationsAndProtectedPaths) {
   EXPECT_EQ(gen2[1].attributes, -1);
 
   ArchiveReader gen1(WriteArchive(folder / "g1.all", {"C:\\a", "5", "C:\\b", "7"},
-                                  Compress("firstsecond!")));
+                                  CompressedBytes("firstsecond!")));
   EXPECT_EQ(gen1.generation(), Generation::k1);
   EXPECT_EQ(gen1.Entries().size(), 2u);
 
@@ -126,7 +120,7 @@ TEST(ArchiveFormat, ReadsOlderGenerationsAndProtectedPaths) {
 // Damages a good archive one region at a time; every damage must end in ArchiveError.
 TEST(ArchiveFormat, DamagedArchivesGiveAClearErrorNeverACrash) {
   TestFolder folder;
-  const std::string stream = Compress("hello");
+  const std::string stream = CompressedBytes("hello");
   const std::vector<std::string> good_lines{kProductLine, kVersion3Line, kCompanyLine,
                                             "C:\\a", "32", "0", "5", "41"};
   const std::string good = ReadFile(WriteArchive(folder / "good.all", good_lines, stream));
