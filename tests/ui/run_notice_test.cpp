@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "ui/desktop_notice.h"
+#include "ui/qt_text.h"
 #include "ui_fixture.h"
 
 namespace tarnvel::testing {
@@ -67,22 +68,23 @@ TEST_F(RunNoticeTest, AScheduledRunFromTheNotificationAreaEndsWithANotice) {
 
 TEST_F(RunNoticeTest, WithoutTheTrayIconTheNoticeGoesToNotifySend) {
   Start();
-  // A stand-in for notify-send that writes down the arguments it was given.
+  // A stand-in for notify-send that writes down the arguments of every call.
   const std::string said = folder / "said.txt";
-  const std::string notifier = folder.Write("notify-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " +
-                                                              said + ".part && mv " + said +
-                                                              ".part " + said + "\n");
+  const std::string notifier =
+      folder.Write("notify-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + said + "\n");
   ::chmod(notifier.c_str(), 0755);
-  const RunNotice notice{"Scheduled backup failed", "No archive was made.", true};
 
   window().tray_icon()->show();
-  ShowDesktopNotice(window().tray_icon(), notice, ToQt(notifier));
+  ShowDesktopNotice(window().tray_icon(), {"Scheduled backup finished", "to the tray", false},
+                    ToQt(notifier));
   window().tray_icon()->hide();
-  ShowDesktopNotice(window().tray_icon(), notice, ToQt(notifier));
+  ShowDesktopNotice(window().tray_icon(), {"Scheduled backup failed", "No archive was made.", true},
+                    ToQt(notifier));
 
   QElapsedTimer waited;
   waited.start();
   while (!FileExists(said) && waited.elapsed() < 10000) QThread::msleep(20);
+  QThread::msleep(300);  // time for a wrongly started second call to show up too
   EXPECT_EQ(ReadFile(said), "--app-name=Tarn Vel! Backup V3.0 Free\n--urgency=critical\n"
                             "Scheduled backup failed\nNo archive was made.\n");
 }
