@@ -154,6 +154,7 @@ void BackupJob::AddSubfolders(const std::string& folder_name) {
 
 int BackupJob::CollectFiles() {
   file_list_.clear();
+  listed_bytes_ = 0;
   for (const auto& folder : dir_list_) {
     for (const auto& entry : ListFolder(folder)) {
       const std::string path = JoinPath(folder, entry.name);
@@ -163,6 +164,7 @@ int BackupJob::CollectFiles() {
             error_log_.push_back("Not backing up " + path + "... file size greater than 1GB");
           } else {
             file_list_.push_back(path);
+            listed_bytes_ += entry.size;
           }
           break;
         case FolderEntry::Kind::kSpecial:
@@ -205,7 +207,9 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
   const std::string local_archive = ChangeExtension(working_data_file, ".all");
   try {
     std::vector<std::string> catalogue{kProductLine, kVersion3Line, kCompanyLine};
+    summary_ = {};
     {
+      ByteProgressScope bytes(progress_, listed_bytes_);
       FileStream working_data(working_data_file, FileStream::Mode::kCreate);
       progress_.SetMaximum(static_cast<int64_t>(file_list_.size()) - 1);
       progress_.SetPosition(0);
@@ -233,6 +237,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     progress_.ProcessPendingMessages();
 
     const int64_t archive_size = FileSize(local_archive);
+    summary_.archive_size = archive_size;
     const int64_t free_bytes = environment_.FreeBytes(settings_.target_path);
     if (archive_size > free_bytes) {
       return KeepLocally("Insufficient space on target disk.\n" +
@@ -289,6 +294,7 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
   if (attributes > kAttrArchive) attributes -= kAttrArchive;
   const int32_t modified = FileDosTime(source);
 
+  progress_.BeginFile(source);
   RecordGuard record(catalogue, working_data);
   const int64_t stream_start = working_data.Position();
   try {
@@ -308,6 +314,8 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
         catalogue.insert(catalogue.end(),
                          {source, std::to_string(attributes), std::to_string(modified),
                           std::to_string(size), std::to_string(compressed_size)});
+        ++summary_.files;
+        summary_.bytes_read += size;
       }
     }
   } catch (const std::exception&) {
@@ -331,6 +339,7 @@ int64_t BackupJob::CompressInto(FileStream& input, FileStream& working_data) {
     const int32_t got = input.Read(buffer.data(), TCustomBZip2Stream::kBufferSize);
     if (got == 0) break;
     size += got;
+    progress_.AddFileBytes(got);
     // A file still growing while it is read is cut off here and left out by the caller.
     if (size > kLargestArchivedFile) return size;
     compressor.WriteBuffer(buffer.data(), got);

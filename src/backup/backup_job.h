@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backup/backup_controls.h"
+#include "backup/backup_summary.h"
 #include "config/settings.h"
 #include "core/progress.h"
 #include "core/user_dialogs.h"
@@ -64,6 +65,8 @@ class BackupJob {
   int32_t name_counter() const { return name_counter_; }
   const std::string& target_archive() const { return target_archive_; }
   bool busy() const { return busy_; }  // a file is being compressed
+  // What the last run that built an archive put in it.
+  const BackupSummary& summary() const { return summary_; }
 
   // The run's pieces, public so each can be checked on its own.
   static std::string DateStamp(std::time_t now);  // "dd-mm-yy", local time
@@ -102,6 +105,8 @@ class BackupJob {
   std::vector<std::string> dir_list_;
   std::vector<std::string> file_list_;
   std::vector<std::string> error_log_;
+  int64_t listed_bytes_ = 0;  // the sizes of file_list_ when listed
+  BackupSummary summary_;
   bool busy_ = false;
   std::vector<char> read_buffer_;
 };

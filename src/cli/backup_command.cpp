@@ -1,5 +1,6 @@
 // tarnvel-cli backup: the backup run with the stored settings.
 
+#include <chrono>
 #include <iostream>
 
 #include "backup/backup_job.h"
@@ -47,9 +48,14 @@ int Backup(Context& context, Arguments& arguments) {
   job.this_time_only = this_time_only;
   job.upload_after_backup = upload;
   context.progress.CatchInterrupt();
+  const auto started = std::chrono::steady_clock::now();
   const BackupOutcome outcome = job.Run();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::steady_clock::now() - started).count();
+  if (outcome == BackupOutcome::kCancelled) std::cerr << "Cancelled" << std::endl;
   if (!job.archive_path().empty() &&
       (outcome == BackupOutcome::kPlaced || outcome == BackupOutcome::kKeptLocally)) {
+    std::cerr << BackupSummaryText(job.summary(), seconds) << std::endl;
     std::cout << job.archive_path() << std::endl;
   }
   return outcome == BackupOutcome::kPlaced ? kExitDone : kExitFailures;

@@ -73,7 +73,10 @@ int Main(int argc, char** argv) {
   }
   TerminalUser user;
   user.assume_yes = arguments.TakeFlag("--yes");
-  TerminalProgress progress;
+  ProgressLine line = ProgressLine::ForStderr();
+  const EndsProgressLineFirst clean_stdout(std::cout, line);
+  const EndsProgressLineFirst clean_stderr(std::cerr, line);
+  TerminalProgress progress(line);
   Context context{program_folder, user, progress};
   try {
     const int status = command->run(context, arguments);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <iostream>
 
 namespace tarnvel::cli {
@@ -73,14 +74,12 @@ void TerminalUser::OpenWithShell(const std::string& path) {
   std::cout << path << std::endl;
 }
 
-TerminalProgress::TerminalProgress() : on_terminal_(::isatty(STDERR_FILENO) == 1) {}
-
 TerminalProgress::~TerminalProgress() {
   if (interrupt_target == this) {
     std::signal(SIGINT, SIG_DFL);
     interrupt_target = nullptr;
   }
-  if (drawn_) std::cerr << '\n' << std::flush;
+  line_.End();
 }
 
 void TerminalProgress::CatchInterrupt() {
@@ -92,23 +91,34 @@ void TerminalProgress::SetMaximum(int64_t maximum) { maximum_ = maximum; }
 
 void TerminalProgress::SetPosition(int64_t position) {
   position_ = position;
-  Draw();
+  if (!counting_bytes()) DrawPercent();
 }
 
 void TerminalProgress::SetStatus(const std::string& text) {
+  if (text == status_) return;
   status_ = text;
   last_percent_ = -1;
-  Draw();
+  if (!counting_bytes()) DrawPercent();
 }
 
-void TerminalProgress::Draw() {
-  if (!on_terminal_) return;
+void TerminalProgress::DrawPercent() {
+  if (status_.empty()) return;  // a bare figure would say nothing
   const int percent =
       maximum_ > 0 ? static_cast<int>(std::min<int64_t>(100, position_ * 100 / maximum_)) : 0;
   if (percent == last_percent_) return;
   last_percent_ = percent;
-  std::cerr << "\r\033[K" << status_ << " " << percent << "%" << std::flush;
-  drawn_ = true;
+  line_.Draw(status_ + " " + std::to_string(percent) + "%");
+}
+
+// The file and the figures take the whole line: on a narrow terminal the status text would
+// crowd out the file name, which says more.
+void TerminalProgress::ShowBytes(const ByteProgress& report) {
+  line_.Draw(ByteProgressText(report, line_.width() > 1 ? line_.width() - 1 : 1));
+}
+
+void TerminalProgress::ClearBytes() {
+  line_.End();
+  last_percent_ = -1;
 }
 
 }  // namespace tarnvel::cli

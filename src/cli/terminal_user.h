@@ -4,6 +4,7 @@
 // and answered No (or Cancel) when there is none. Any warning or error shown marks the command
 // as done with failures (exit status 1).
 
+#include "cli/progress_line.h"
 #include "core/progress.h"
 #include "core/user_dialogs.h"
 
@@ -25,10 +26,12 @@ class TerminalUser : public UserDialogs {
   bool failures_shown = false;
 };
 
-// A progress line on stderr, drawn only when stderr is a terminal.
+// Progress on the progress line: the status text with the percentage of the position, or,
+// while an operation counts bytes, the current file, the bytes done of the total and the time
+// left.
 class TerminalProgress : public Progress {
  public:
-  TerminalProgress();
+  explicit TerminalProgress(ProgressLine& line) : line_(line) {}
   ~TerminalProgress() override;
   void SetMaximum(int64_t maximum) override;
   void SetPosition(int64_t position) override;
@@ -37,10 +40,13 @@ class TerminalProgress : public Progress {
   // Routes Ctrl+C to RequestCancel() while this object lives.
   void CatchInterrupt();
 
+ protected:
+  void ShowBytes(const ByteProgress& report) override;
+  void ClearBytes() override;
+
  private:
-  void Draw();
-  bool on_terminal_;
-  bool drawn_ = false;
+  void DrawPercent();
+  ProgressLine& line_;
   int64_t maximum_ = 0;
   int64_t position_ = 0;
   int last_percent_ = -1;

@@ -69,6 +69,8 @@ void FtpUpload::Store(FtpSession& session, const std::string& local_file) {
   speed_.Start(TransferSpeed::Clock::now());
   progress_.SetMaximum(size >= 1 ? size : 0);
   progress_.SetPosition(0);
+  ByteProgressScope bytes(progress_, size);
+  progress_.BeginFile(local_file);
 
   std::vector<char> piece(kPieceSize);
   int64_t sent = 0;
@@ -96,6 +98,7 @@ bool FtpUpload::ReportProgress(int64_t bytes_so_far) {
   progress_.SetStatus(speed_.UploadStatus());
   if (progress_.CancelRequested()) return false;
   progress_.SetPosition(bytes_so_far);
+  progress_.SetFileBytes(bytes_so_far);
   progress_.ProcessPendingMessages();
   return !progress_.CancelRequested();
 }

@@ -1,5 +1,7 @@
 #include "maintenance/archive_verifier.h"
 
+#include <algorithm>
+
 #include "maintenance/cell_text.h"
 #include "maintenance/entry_file_writer.h"
 #include "maintenance/entry_reader.h"
@@ -11,7 +13,12 @@ std::vector<VerifyProblem> ArchiveVerifier::Run() {
   EntryReader reader(catalogue_, &progress_);
   const int32_t count = catalogue_.EntryCount();
   progress_.SetMaximum(count - 1);
+  int64_t bytes_total = 0;
+  for (const int32_t size : catalogue_.sizes) bytes_total += std::max(0, size);
+  ByteProgressScope bytes(progress_, bytes_total);
   for (int32_t entry = 0; entry < count; ++entry) {
+    const size_t i = static_cast<size_t>(entry);
+    progress_.BeginFile(DisplayText(catalogue_.ListBox1[i]));
     try {
       reader.Check(entry);
     } catch (const EntryWriteError& error) {
@@ -19,6 +26,7 @@ std::vector<VerifyProblem> ArchiveVerifier::Run() {
                                      DisplayText(catalogue_.ListBox1[static_cast<size_t>(entry)]) +
                                      ": " + error.what()});
     }
+    progress_.SetFileBytes(std::max(0, catalogue_.sizes[i]));
     progress_.SetPosition(entry);
     progress_.ProcessPendingMessages();
   }

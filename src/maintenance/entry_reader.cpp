@@ -27,7 +27,7 @@ EntryReader::EntryReader(const LoadedCatalogue& catalogue, Progress* progress)
     whole_window_ = std::make_unique<EntryStream>(
         archive_, catalogue_.data_offset, std::min(catalogue_.data_length, available));
     whole_stream_ = std::make_unique<TBZDecompressionStream>(*whole_window_);
-    Watch(*whole_stream_);
+    Watch(*whole_stream_, false);
   }
 }
 
@@ -35,8 +35,12 @@ EntryReader::~EntryReader() {
   for (const auto& waiting : waiting_) DeleteFile(waiting.temporary);
 }
 
-void EntryReader::Watch(TBZDecompressionStream& stream) {
-  if (progress_ != nullptr) stream.OnProgress = [this] { progress_->ProcessPendingMessages(); };
+void EntryReader::Watch(TBZDecompressionStream& stream, bool entry_of_its_own) {
+  if (progress_ == nullptr) return;
+  stream.OnProgress = [this, &stream, entry_of_its_own] {
+    if (entry_of_its_own) progress_->SetFileBytes(stream.TotalDelivered());
+    progress_->ProcessPendingMessages();
+  };
 }
 
 void EntryReader::Break(const EntryWriteError& error) {
@@ -88,7 +92,7 @@ void EntryReader::WriteTo(int32_t entry, const std::string& destination) {
   if (catalogue_.ArchiveVersion != 1) {
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
-    Watch(stream);
+    Watch(stream, true);
     WriteEntryFile(stream, size, destination, true);
     settled_.push_back({entry, destination, "", false});
     return;
@@ -142,7 +146,7 @@ void EntryReader::Check(int32_t entry) {
   if (catalogue_.ArchiveVersion != 1) {
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
-    Watch(stream);
+    Watch(stream, true);
     const int64_t length = CountBytes(stream, size);
     if (length != size) {
       throw EntryWriteError("its data ends after " + std::to_string(length) + " of " +

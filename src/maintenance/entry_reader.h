@@ -39,7 +39,8 @@ class EntryReader {
  public:
   // Opens the archive file; throws FileError when it cannot be opened. With progress, pending
   // messages run after every piece the decompressor takes in, so a front end stays
-  // responsive during one very large entry.
+  // responsive during one very large entry; an entry with a stream of its own (generations 2
+  // and 3) also reports the bytes it has delivered so far as the current file's bytes.
   explicit EntryReader(const LoadedCatalogue& catalogue, Progress* progress = nullptr);
   // Removes the temporary files of entries still waiting for proof.
   ~EntryReader();
@@ -67,7 +68,7 @@ class EntryReader {
     int64_t end;  // the stream's output position just after the entry's bytes
   };
 
-  void Watch(TBZDecompressionStream& stream);
+  void Watch(TBZDecompressionStream& stream, bool entry_of_its_own);
   void MoveSharedStreamTo(int32_t entry);
   void Break(const EntryWriteError& error);
   // Puts in place the waiting entries the stream has gone far enough past (all with everything).

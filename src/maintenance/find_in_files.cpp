@@ -69,6 +69,13 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
   view.SetSort(kColumnId, true);
   view.Resort();
 
+  int64_t bytes_total = 0;
+  for (int32_t row = 0; row < view.RowCount(); ++row) {
+    if (view.IsSelected(row)) {
+      bytes_total += std::max(0, catalogue.sizes[static_cast<size_t>(view.EntryAt(row))]);
+    }
+  }
+  ByteProgressScope bytes(progress_, bytes_total);
   try {
     FileStream archive(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
     progress_.SetStatus("Working - Please Wait");
@@ -80,8 +87,11 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
         break;
       }
       const int32_t entry = view.EntryAt(row);
-      if (view.IsSelected(row) &&
-          (catalogue.sizes[static_cast<size_t>(entry)] <= kLargeSearchFile ||
+      const int32_t size = catalogue.sizes[static_cast<size_t>(entry)];
+      const bool candidate = view.IsSelected(row);
+      if (candidate) progress_.BeginFile(DisplayText(catalogue.ListBox1[static_cast<size_t>(entry)]));
+      if (candidate &&
+          (size <= kLargeSearchFile ||
            user_.Ask("This file is larger than 0.5 GB, it may take some time to process. Do "
                      "you want to process it?"))) {
         try {
@@ -92,6 +102,8 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
         }
         progress_.ProcessPendingMessages();
       }
+      // A file passed over or found early counts as handled.
+      if (candidate) progress_.SetFileBytes(std::max(0, size));
       ++counter;
       if (counter % 20 == 0) progress_.ProcessPendingMessages();
       progress_.SetPosition(counter);
@@ -121,6 +133,7 @@ bool FindInFiles::EntryHolds(FileStream& archive, int32_t entry, ContentMatcher&
   for (;;) {
     const int32_t got = content.Read(piece.data(), kSearchPiece);
     if (got == 0) return false;
+    progress_.AddFileBytes(got);
     if (matcher.Feed(piece.data(), static_cast<size_t>(got))) return true;
     if (got < kSearchPiece) return false;
   }

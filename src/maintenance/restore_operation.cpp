@@ -35,6 +35,10 @@ void RestoreOperation::Fail(RestoreResult& result, const std::string& path,
   user_.Warn(reason.empty() ? NotCreatedText(path) : NotCreatedText(path) + ": " + reason);
 }
 
+int64_t RestoreOperation::EntrySize(int32_t entry) const {
+  return std::max<int64_t>(0, catalogue_.sizes[static_cast<size_t>(entry)]);
+}
+
 RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
                                     const std::string& restore_folder) {
   RestoreResult result;
@@ -52,6 +56,9 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   }
   if (OnStatus) OnStatus("Working - Please Wait");
   progress_.SetMaximum(static_cast<int64_t>(entries.size()) - 1);
+  int64_t bytes_total = 0;
+  for (const int32_t entry : entries) bytes_total += EntrySize(entry);
+  ByteProgressScope bytes(progress_, bytes_total);
   // The one stream of generation 1 fails once for all entries after the failure: its message
   // is shown once, and the closing message names every file it took.
   bool data_failure_shown = false;
@@ -86,6 +93,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   for (const int32_t entry : entries) {
     const size_t i = static_cast<size_t>(entry);
     const RestoreDestination destination = DestinationOf(catalogue_.ListBox1[i], restore_folder);
+    progress_.BeginFile(destination.path);
     if (!destination.allowed) {
       Fail(result, destination.path, "");
     } else if (!CreateFolderPath(FolderPart(destination.path))) {
@@ -104,6 +112,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
       }
     }
     take_settled();
+    progress_.SetFileBytes(EntrySize(entry));
     progress_.SetPosition(done++);
     progress_.ProcessPendingMessages();
   }

@@ -42,6 +42,7 @@ class RestoreOperation {
   RestoreResult Run(const std::vector<int32_t>& entries, const std::string& restore_folder);
 
  private:
+  int64_t EntrySize(int32_t entry) const;
   void Fail(RestoreResult& result, const std::string& path, const std::string& reason);
 
   const LoadedCatalogue& catalogue_;

@@ -26,6 +26,7 @@
 #include "maintenance/self_extractor.h"
 #include "platform/program_folder.h"
 #include "platform/paths.h"
+#include "ui/byte_progress_label.h"
 #include "ui/catalogue_model.h"
 #include "ui/deletion_panel.h"
 #include "ui/find_by_date_form.h"
@@ -166,7 +167,7 @@ TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* paren
     panels_[panel]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(panels_[panel]);
   }
-  progress_->Attach(ProgressBar1, panels_[0]);
+  progress_->Attach(ProgressBar1, panels_[0], AddByteProgressLabel(bar));
   core_->OnPanelChanged = [this](int panel, const std::string& text) {
     panels_[panel]->setText(ToQt(text));
   };

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include "maintenance/archive_maintenance.h"
+#include "ui/byte_progress_label.h"
 #include "ui/pass_form.h"
 #include "ui/qt_text.h"
 #include "ui/status_tip.h"
@@ -34,6 +35,10 @@ void LogViewProgress::SetPosition(int64_t position) {
 void LogViewProgress::SetStatus(const std::string& text) {
   if (panel_ != nullptr) panel_->setText(ToQt(text));
 }
+
+void LogViewProgress::ShowBytes(const ByteProgress& report) { ShowByteProgress(bytes_, report); }
+
+void LogViewProgress::ClearBytes() { HideByteProgress(bytes_); }
 
 void LogViewProgress::ProcessPendingMessages() {
   if (before_pending_messages) before_pending_messages();

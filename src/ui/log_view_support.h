@@ -1,8 +1,8 @@
 #pragma once
 // What the Archive Maintenance window hands its core objects: a UserDialogs that answers the
 // PIN question with the window's own TPassform and passes everything else on, and a Progress
-// that drives the window's progress bar and first status panel and lets pending window
-// messages run.
+// that drives the window's progress bar, first status panel and byte progress label and lets
+// pending window messages run.
 
 #include <functional>
 #include <string>
@@ -42,9 +42,10 @@ class LogViewUser : public UserDialogs {
 
 class LogViewProgress : public Progress {
  public:
-  void Attach(QProgressBar* bar, QLabel* panel) {
+  void Attach(QProgressBar* bar, QLabel* panel, QLabel* bytes) {
     bar_ = bar;
     panel_ = panel;
+    bytes_ = bytes;
   }
 
   void SetMaximum(int64_t maximum) override;
@@ -57,9 +58,14 @@ class LogViewProgress : public Progress {
   std::function<void()> before_pending_messages;
   std::function<void()> after_pending_messages;
 
+ protected:
+  void ShowBytes(const ByteProgress& report) override;
+  void ClearBytes() override;
+
  private:
   QProgressBar* bar_ = nullptr;
   QLabel* panel_ = nullptr;
+  QLabel* bytes_ = nullptr;
   int64_t maximum_ = 0;
   int64_t position_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <QAbstractEventDispatcher>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backup/run_notice.h"
 #include "config/profile.h"
 #include "config/schedule_editor.h"
 #include "config/schedule_trigger.h"
@@ -29,7 +31,9 @@
 #include "ftp/ftp_upload.h"
 #include "platform/environment.h"
 #include "ui/browse_box.h"
+#include "ui/byte_progress_label.h"
 #include "ui/command_line.h"
+#include "ui/desktop_notice.h"
 #include "ui/drive_space.h"
 #include "ui/folder_tree.h"
 #include "ui/ftp_panel.h"
@@ -132,7 +136,7 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
   BuildMenus();
   BuildTray();
 
-  progress_ = std::make_unique<StatusProgress>(Panel3, PBar);
+  progress_ = std::make_unique<StatusProgress>(Panel3, PBar, AddByteProgressLabel(StatusBar1));
   BackupJob::Hooks hooks;
   hooks.save_settings = [this] { store_.Save(settings_); };
   hooks.upload = [this] { UploadArchive(); };
@@ -153,12 +157,15 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
   editor_hooks.form_show = [this] { FormShow(); };
   schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
   ScheduleTrigger::Hooks trigger_hooks;
-  trigger_hooks.bring_window_back = [this] { TrayIconDoubleClick(); };
+  trigger_hooks.bring_window_back = [this] {
+    scheduled_from_background_ = isHidden() || isMinimized();
+    TrayIconDoubleClick();
+  };
   trigger_hooks.run_or_upload_going = [this] { return operation_running_; };
   trigger_hooks.set_upload_after_backup = [this](bool upload) {
     job_->upload_after_backup = upload;
   };
-  trigger_hooks.start_backup = [this] { BackUpBtnClick(); };
+  trigger_hooks.start_backup = [this] { RunScheduledBackup(); };
   schedule_trigger_ =
       std::make_unique<ScheduleTrigger>(settings_, user_, environment_, trigger_hooks);
 
@@ -501,12 +508,30 @@ void T_StowerForm::BackUpBtnClick() {
   if (operation_running_) return;
   operation_running_ = true;
   job_->this_time_only = ThisTime->isChecked();
-  Guarded([this] { job_->Run(); });
+  last_run_outcome_.reset();
+  Guarded([this] { last_run_outcome_ = job_->Run(); });
   operation_running_ = false;
   // A failure inside the run may have left the lock on; the run is over either way.
   if (!BackUpBtn->isEnabled()) EnableMainControls(true);
   while (busy_cursor_depth_ > 0) SetBusyCursor(false);
   CancelBtn->hide();
+}
+
+void T_StowerForm::RunScheduledBackup() {
+  const auto started = std::chrono::steady_clock::now();
+  BackUpBtnClick();
+  const bool out_of_sight = scheduled_from_background_ || isHidden() || isMinimized();
+  scheduled_from_background_ = false;
+  if (!out_of_sight) return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::steady_clock::now() - started).count();
+  if (const auto notice = ScheduledRunNotice(last_run_outcome_, *job_, seconds)) {
+    if (notify_run_end) {
+      notify_run_end(*notice);
+    } else {
+      ShowDesktopNotice(tray_, *notice, FindNotifier());
+    }
+  }
 }
 
 void T_StowerForm::UpLoadBtnClick() {

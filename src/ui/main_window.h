@@ -41,6 +41,7 @@ class FtpUpload;
 class ScheduleEditor;
 class ScheduleTrigger;
 class FolderTree;
+struct RunNotice;
 class StatusProgress;
 class TBrowseBox;
 class TErrorForm;
@@ -160,6 +161,10 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   QSystemTrayIcon* tray_icon() const { return tray_; }
   // Instead of ending the process, exit calls this (tests).
   std::function<void()> on_exit;
+  // A scheduled run that started or ended with the window out of sight (in the notification
+  // area or minimised) ends with a notice: from the tray icon when it is up, else a desktop
+  // notification. Tests catch the notice here instead.
+  std::function<void(const RunNotice&)> notify_run_end;
 
   // BackupControls.
   void EnableMainControls(bool enabled) override;
@@ -220,6 +225,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void BuildTray();
   void ExitProgram();
   void UploadArchive();
+  // The schedule's run: Backup Now, then the notice when the window was out of sight.
+  void RunScheduledBackup();
 
   std::string program_folder_;
   UserDialogs& user_;
@@ -236,6 +243,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   std::optional<std::string> start_archive_;
   bool open_start_archive_ = false;
   bool operation_running_ = false;
+  std::optional<BackupOutcome> last_run_outcome_;  // none after a run that failed with an error
+  bool scheduled_from_background_ = false;
   std::optional<bool> tray_override_;
   bool exiting_ = false;
   int busy_cursor_depth_ = 0;

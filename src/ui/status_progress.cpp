@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "ui/byte_progress_label.h"
 #include "ui/qt_text.h"
 #include "ui/status_tip.h"
 
@@ -23,6 +24,10 @@ void StatusProgress::SetStatus(const std::string& text) {
   panel_->setText(ToQt(text));
   panel_->show();
 }
+
+void StatusProgress::ShowBytes(const ByteProgress& report) { ShowByteProgress(bytes_, report); }
+
+void StatusProgress::ClearBytes() { HideByteProgress(bytes_); }
 
 void StatusProgress::ProcessPendingMessages() {
   QCoreApplication::processEvents();

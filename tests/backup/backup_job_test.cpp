@@ -16,6 +16,7 @@
 #include "platform/dos_time.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
@@ -46,7 +47,7 @@ std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
 }
 
 // Asks for a cancel when the run lets messages run for the n-th time.
-class CancellingProgress : public Progress {
+class CancellingProgress : public testing::ByteRecordingProgress {
  public:
   int cancel_at = -1;
   int calls = 0;
@@ -137,6 +138,32 @@ TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams
   EXPECT_TRUE(ListFolder(program.path()).empty());
   EXPECT_TRUE(user.messages.empty());
   EXPECT_EQ(controls.enabled_calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(BackupJobTest, ReportsBytesPerFileAndSumsUpWhatItArchived) {
+  source.Write("docs/a.txt", "alpha");
+  source.Write("docs/sub/b.bin", Noise(300000, 2));
+  source.Write("docs/sub/empty.txt", "");
+
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  std::vector<std::string> files = progress.FilesReported();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], source / "docs/a.txt");  // a folder's own files first
+  std::sort(files.begin() + 1, files.end());
+  EXPECT_EQ(files[1], source / "docs/sub/b.bin");
+  EXPECT_EQ(files[2], source / "docs/sub/empty.txt");
+  ASSERT_FALSE(progress.byte_reports.empty());
+  const ByteProgress& last = progress.byte_reports.back();
+  EXPECT_EQ(last.bytes_total, 300005);
+  EXPECT_EQ(last.bytes_done, 300005);
+  EXPECT_EQ(progress.bytes_cleared, 1);
+
+  EXPECT_EQ(Job().summary().files, 3);
+  EXPECT_EQ(Job().summary().bytes_read, 300005);
+  EXPECT_EQ(Job().summary().archive_size, FileSize(Job().archive_path()));
+  EXPECT_EQ(BackupSummaryText(Job().summary(), 4),
+            "Backed up 3 files, 293.0 KB read, archive " +
+                ByteCountText(Job().summary().archive_size) + ", in 0:04");
 }
 
 TEST_F(BackupJobTest, AWideAndDeepTreeIsListedCompletelyParentsFirst) {

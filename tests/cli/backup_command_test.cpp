@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <regex>
 
 #include "backup/backup_job.h"
 #include "platform/file_system.h"
@@ -24,6 +25,10 @@ TEST(BackupCommand, WritesTheDatedArchiveAndPrintsItsPathThenCountsOnTheSameDay)
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, target / day + "/" + day + ".all\n");
   EXPECT_TRUE(FileExists(target / day + "/" + day + ".all"));
+  // Not a terminal: no progress line, only the summary.
+  EXPECT_TRUE(std::regex_match(
+      first.err, std::regex(R"(Backed up 2 files, 9 bytes read, archive \d+ bytes, in 0:0\d\n)")))
+      << first.err;
 
   // The run stored target and sources, so a bare second run finds them.
   auto second = RunCli({"--program-folder", program.path(), "backup"});

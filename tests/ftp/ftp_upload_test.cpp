@@ -153,6 +153,10 @@ TEST_F(FtpUploadTest, ArchiveArrivesWholeAfterTheCommandsInOrder) {
     EXPECT_EQ(h.progress.maximums, std::vector<int64_t>{3 * kMiB + 123});
     EXPECT_EQ(h.progress.positions.front(), 0);
     EXPECT_EQ(h.progress.position(), 3 * kMiB + 123);
+    EXPECT_EQ(h.progress.FilesReported(), std::vector<std::string>{h.local / "05-12-26-bak.all"});
+    EXPECT_EQ(h.progress.byte_reports.back().bytes_done, 3 * kMiB + 123);
+    EXPECT_EQ(h.progress.byte_reports.back().bytes_total, 3 * kMiB + 123);
+    EXPECT_EQ(h.progress.bytes_cleared, 1);
     EXPECT_EQ(h.controls.calls, kControlsAroundAnUpload);
     EXPECT_TRUE(h.busy_seen);
     EXPECT_FALSE(h.busy_after);

@@ -1,7 +1,7 @@
 #pragma once
-// The main window as the FTP tests see it: a Progress that records every status text and
-// position and lets a test act at a chosen moment of a transfer (press Cancel, kill or freeze
-// the server), and BackupControls that record every call in order.
+// The main window as the FTP tests see it: a Progress that records every status text,
+// position and byte report and lets a test act at a chosen moment of a transfer (press Cancel,
+// kill or freeze the server), and BackupControls that record every call in order.
 
 #include <cstdint>
 #include <functional>
@@ -10,10 +10,11 @@
 
 #include "backup/backup_controls.h"
 #include "core/progress.h"
+#include "support/byte_recording_progress.h"
 
 namespace tarnvel::testing {
 
-class RecordingProgress : public Progress {
+class RecordingProgress : public ByteRecordingProgress {
  public:
   void SetMaximum(int64_t maximum) override { maximums.push_back(maximum); }
   void SetPosition(int64_t position) override { positions.push_back(position); }

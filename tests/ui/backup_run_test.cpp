@@ -120,6 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"DuringAFileAnsweredNo", 2, {false}, {"Cancel Backup?"}, true}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
+TEST_F(BackupRunTest, TheStatusBarShowsTheBytesOfTheRunBesideThePanelAndDropsThemAfter) {
+  T_StowerForm& form = window();
+  auto* bytes = form.findChild<QLabel*>("ByteProgress");
+  ASSERT_NE(bytes, nullptr);
+  std::vector<std::string> shown;
+  form.progress().after_pending_messages = [&] {
+    if (bytes->isVisible()) shown.push_back(bytes->text().toStdString());
+  };
+  QTest::mouseClick(form.BackUpBtn, Qt::LeftButton);
+  form.progress().after_pending_messages = nullptr;
+
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().find(" of "), std::string::npos) << shown.back();
+  EXPECT_NE(shown.back().find("source/inner/gamma.txt  "), std::string::npos) << shown.back();
+  EXPECT_FALSE(bytes->isVisible());
+  EXPECT_TRUE(FileExists(PlacedArchive()));
+}
+
 TEST_F(BackupRunTest, ThisTimeOnlyKeepsTheSettingsFileUnwritten) {
   window().ThisTime->trigger();
   ASSERT_TRUE(window().ThisTime->isChecked());

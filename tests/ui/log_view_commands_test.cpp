@@ -194,6 +194,29 @@ TEST_F(LogViewTest, RestoresSelectedFilesElsewhereAndRemembersTheChoice) {
   EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
 }
 
+TEST_F(LogViewTest, RestoreShowsItsBytesBesideThePanelsWhileItRuns) {
+  Open(Fixture("three.all"));
+  Trigger("SelectAll2");
+  const std::string target = WithoutTrailingSlash(folder.MakeFolder("target"));
+  WhenShown<TForm2>([target](TForm2* form) { AnswerRestoreForm(form, target); });
+  auto* bytes = window->findChild<QLabel*>("ByteProgress");
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_FALSE(bytes->isVisible());
+  std::vector<std::string> shown, panel0;
+  window->progress().after_pending_messages = [&] {
+    if (bytes->isVisible()) shown.push_back(FromQt(bytes->text()));
+    panel0.push_back(FromQt(window->status_panel(0)->text()));
+  };
+  Trigger("Restore1");
+  window->progress().after_pending_messages = nullptr;
+
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.front().find(target + "/home/ann/docs/report.txt"), std::string::npos) << shown.front();
+  EXPECT_NE(shown.back().find(" of "), std::string::npos) << shown.back();
+  EXPECT_NE(std::find(panel0.begin(), panel0.end(), "Working - Please Wait"), panel0.end());
+  EXPECT_FALSE(bytes->isVisible());
+}
+
 TEST_F(LogViewTest, RestoreFormMakesANewFolder) {
   const std::string base = WithoutTrailingSlash(folder.MakeFolder("base"));
   TForm2* form = window->restore_form();
