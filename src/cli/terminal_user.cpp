@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "core/terminal_text.h"
+
 namespace tarnvel::cli {
 
 namespace {
@@ -40,16 +42,16 @@ void OnInterrupt(int) {
 
 void TerminalUser::Show(MessageKind kind, const std::string& text) {
   if (kind != MessageKind::kInformation) failures_shown = true;
-  std::cerr << text << std::endl;
+  std::cerr << EscapedMessage(text) << std::endl;
 }
 
 bool TerminalUser::Ask(const std::string& question) {
   if (assume_yes) return true;
   if (!StdinIsTerminal()) {
-    std::cerr << question << " (no terminal: No)" << std::endl;
+    std::cerr << EscapedMessage(question) << " (no terminal: No)" << std::endl;
     return false;
   }
-  std::cerr << question << " [y/N] " << std::flush;
+  std::cerr << EscapedMessage(question) << " [y/N] " << std::flush;
   const auto answer = ReadLine(false);
   return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
 }
@@ -57,7 +59,7 @@ bool TerminalUser::Ask(const std::string& question) {
 std::optional<std::string> TerminalUser::AskText(const std::string& caption,
                                                  const std::string& prompt, bool masked) {
   if (!StdinIsTerminal()) return std::nullopt;
-  std::cerr << caption << ": " << prompt << " " << std::flush;
+  std::cerr << EscapedMessage(caption) << ": " << EscapedMessage(prompt) << " " << std::flush;
   return ReadLine(masked);
 }
 
@@ -65,12 +67,12 @@ std::optional<std::string> TerminalUser::ChooseFile(const FileQuestion&) { retur
 
 void TerminalUser::ShowErrorLog(const std::vector<std::string>& lines) {
   if (!lines.empty()) failures_shown = true;
-  for (const auto& line : lines) std::cerr << line << '\n';
+  for (const auto& line : lines) std::cerr << EscapedMessage(line) << '\n';
   std::cerr << std::flush;
 }
 
 void TerminalUser::OpenWithShell(const std::string& path) {
-  std::cout << path << std::endl;
+  std::cout << EscapedForTerminal(path) << std::endl;
 }
 
 TerminalProgress::TerminalProgress() : on_terminal_(::isatty(STDERR_FILENO) == 1) {}
@@ -96,7 +98,7 @@ void TerminalProgress::SetPosition(int64_t position) {
 }
 
 void TerminalProgress::SetStatus(const std::string& text) {
-  status_ = text;
+  status_ = EscapedForTerminal(text);
   last_percent_ = -1;
   Draw();
 }
