@@ -109,7 +109,7 @@ ShredPassResult ShredFile(const std::string& name, const std::string& shown_name
   if (IsSymbolicLink(name)) return ShredPassResult::kLink;
   // Checked before the attributes are cleared: those belong to every name of the file.
   struct stat own {};
-  if (::lstat(name.c_str(), &own) == 0 && S_ISREG(own.st_mode) && !RefusalReason(own).empty()) {
+  if (::lstat(name.c_str(), &own) == 0 && S_ISREG(own.st_mode) && own.st_nlink > 1) {
     user.Error(NotShreddedText(shown_name, RefusalReason(own)));
     return ShredPassResult::kRefused;
   }
@@ -135,7 +135,7 @@ ShredPassResult ShredFile(const std::string& name, const std::string& shown_name
     throw FileError("The file was replaced while it was being overwritten", name);
   }
   // A name added since the check above is caught here, on the very file about to be written.
-  if (!RefusalReason(now).empty()) {
+  if (now.st_nlink > 1) {
     user.Error(NotShreddedText(shown_name, RefusalReason(now)));
     return ShredPassResult::kRefused;
   }

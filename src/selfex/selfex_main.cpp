@@ -164,9 +164,8 @@ int Run(int argc, char** argv) {
       ++written;
     } else {
       std::cout.flush();
-      std::cerr << "File " << EscapedForTerminal(destination) << " not created" << '\n' << "  ("
-                << EscapedMessage(reason) << ")"
-                << std::endl;
+      std::cerr << "File " << EscapedForTerminal(destination) << " not created" << '\n'
+                << "  (" << EscapedMessage(reason) << ")" << std::endl;
       ++failed;
     }
   }
