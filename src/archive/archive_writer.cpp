@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/file_system.h"
+
 namespace tarnvel {
 
 std::string ArchivePrefix(uint32_t catalogue_length, uint32_t data_length) {
@@ -14,7 +16,7 @@ std::string ArchivePrefix(uint32_t catalogue_length, uint32_t data_length) {
 }
 
 ArchiveWriter::ArchiveWriter(const std::string& path, const std::string& catalogue_text)
-    : file_(path, FileStream::Mode::kCreate) {
+    : file_(path, FileStream::Mode::kCreate, kPrivateFileMode) {
   if (catalogue_text.size() > kMaxDataLength) {
     throw std::length_error("The catalogue of " + path + " is too large for an archive.");
   }

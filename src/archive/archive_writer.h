@@ -2,7 +2,7 @@
 // Writes a ".all" archive: the prefix, the catalogue text, then the data section, which the
 // caller appends stream by stream through data(). Finish() puts the data length into the
 // prefix. A data section that would not fit the prefix's 32-bit field is refused, so every
-// archive written can be read back.
+// archive written can be read back. A new file is for its owner only (mode 0600).
 
 #include <cstdint>
 #include <string>

@@ -17,7 +17,7 @@ template <typename Body>
 std::string Transform(const std::string& input, const std::string& output, Body body) {
   FileStream source(input, FileStream::Mode::kOpenRead);
   try {
-    FileStream destination(output, FileStream::Mode::kCreate);
+    FileStream destination(output, FileStream::Mode::kCreate, kPrivateFileMode);
     body(source, destination);
   } catch (...) {
     DeleteFile(output);

@@ -210,7 +210,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     summary_ = {};
     {
       ByteProgressScope bytes(progress_, listed_bytes_);
-      FileStream working_data(working_data_file, FileStream::Mode::kCreate);
+      FileStream working_data(working_data_file, FileStream::Mode::kCreate, kPrivateFileMode);
       progress_.SetMaximum(static_cast<int64_t>(file_list_.size()) - 1);
       progress_.SetPosition(0);
       for (size_t i = 0; i < file_list_.size(); ++i) {
@@ -228,7 +228,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     progress_.ProcessPendingMessages();
     {
       FileStream catalogue_file(ChangeExtension(working_data_file, ".dio"),
-                                FileStream::Mode::kCreate);
+                                FileStream::Mode::kCreate, kPrivateFileMode);
       const std::string text = JoinCatalogueLines(catalogue);
       catalogue_file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     }
@@ -253,7 +253,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
                                                       std::to_string(name_counter_) + ".all");
       ++name_counter_;
     }
-    if (!CopyFile(local_archive, target_archive_)) {
+    if (!CopyFile(local_archive, target_archive_, kPrivateFileMode)) {
       return KeepLocally(
           "Unable to copy archive to target folder\n\nThe archive file can be found at \n" +
               local_archive,
@@ -366,12 +366,12 @@ void BackupJob::FinalizeArchive(const std::string& working_data_file) {
 void BackupJob::MakeFolderPath(const std::string& path) {
   std::string so_far;
   for (const char c : path) {
-    if (c == '/' && !so_far.empty() && !FolderExists(so_far) && !CreateFolder(so_far)) {
+    if (c == '/' && !so_far.empty() && !FolderExists(so_far) && !CreatePrivateFolder(so_far)) {
       user_.Warn("Cannot create directory " + so_far);
     }
     so_far += c;
   }
-  if (!FolderExists(path)) CreateFolder(path);
+  if (!FolderExists(path)) CreatePrivateFolder(path);
 }
 
 void BackupJob::ClearFileAttributes(const std::string& path) {

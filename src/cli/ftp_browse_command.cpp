@@ -1,11 +1,13 @@
 // tarnvel-cli ftp-browse [FOLDER] [--reset]: the FTP folder dialog from the command line. Opens
 // FOLDER (a subfolder of the stored FTP folder, or a path starting with "/"), or the stored
 // folder itself, or with --reset the login folder; prints the folder reached and then its
-// subfolders, one per line, and stores the folder reached as the FTP folder.
+// subfolders, one per line (escaped for the terminal: the server names them), and stores the
+// folder reached as the FTP folder.
 
 #include <iostream>
 
 #include "cli/command.h"
+#include "core/terminal_text.h"
 #include "config/settings_store.h"
 #include "ftp/ftp_browser.h"
 
@@ -41,10 +43,10 @@ int Browse(Context& context, Arguments& arguments) {
   }
   if (!reached) return kExitFailures;
 
-  std::cout << browser.folder_text() << "\n";
+  std::cout << EscapedForTerminal(browser.folder_text()) << "\n";
   const auto& list = browser.folder_list();
   // The list starts with the folder reached; its subfolders follow.
-  for (size_t i = 1; i < list.size(); ++i) std::cout << list[i] << "\n";
+  for (size_t i = 1; i < list.size(); ++i) std::cout << EscapedForTerminal(list[i]) << "\n";
   std::cout << std::flush;
   browser.Close();
   return kExitDone;

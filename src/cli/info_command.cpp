@@ -1,8 +1,10 @@
-// tarnvel-cli info ARCHIVE: the window caption and status panels 0 and 1 after opening.
+// tarnvel-cli info ARCHIVE: the window caption and status panels 0 and 1 after opening, escaped
+// for the terminal like every name printed.
 
 #include <iostream>
 
 #include "cli/archive_command_user.h"
+#include "core/terminal_text.h"
 #include "maintenance/archive_maintenance.h"
 #include "platform/file_system.h"
 
@@ -15,9 +17,9 @@ int Info(Context& context, Arguments& arguments) {
   const auto words = arguments.Positional(1);
   ArchiveMaintenance window(user, context.progress);
   if (!window.OpenArchive(AbsolutePath(words[0]))) return kExitFailures;
-  std::cout << window.caption() << '\n'
-            << window.status_panel(0) << '\n'
-            << window.status_panel(1) << std::endl;
+  std::cout << EscapedForTerminal(window.caption()) << '\n'
+            << EscapedForTerminal(window.status_panel(0)) << '\n'
+            << EscapedForTerminal(window.status_panel(1)) << std::endl;
   return kExitDone;
 }
 

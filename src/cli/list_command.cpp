@@ -1,9 +1,11 @@
 // tarnvel-cli list ARCHIVE: the catalogue view as tab-separated text, a header line with the
-// eight column captions, then one line per entry in record order.
+// eight column captions, then one line per entry in record order. Cells are escaped for the
+// terminal, so neither a control sequence nor a tab in a name reaches it raw.
 
 #include <iostream>
 
 #include "cli/archive_command_user.h"
+#include "core/terminal_text.h"
 #include "maintenance/archive_maintenance.h"
 #include "platform/file_system.h"
 
@@ -26,7 +28,7 @@ int List(Context& context, Arguments& arguments) {
     line.clear();
     for (int column = 0; column < kViewColumnCount; ++column) {
       if (column) line += '\t';
-      line += view.Cell(row, column);
+      line += EscapedForTerminal(view.Cell(row, column));
     }
     std::cout << line << '\n';
   }

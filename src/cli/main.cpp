@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "core/terminal_text.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/program_folder.h"
@@ -86,8 +87,8 @@ int Main(int argc, char** argv) {
               << "Usage: tarnvel-cli " << command->name << " " << command->usage << std::endl;
     return kExitUsage;
   } catch (const std::exception& error) {
-    // The general error display: the failure's own text.
-    std::cerr << error.what() << std::endl;
+    // The general error display: the failure's own text, which may quote names from archives.
+    std::cerr << EscapedMessage(error.what()) << std::endl;
     return kExitFailures;
   }
 }

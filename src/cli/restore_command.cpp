@@ -1,9 +1,11 @@
 // tarnvel-cli restore ARCHIVE [--to DIR] [ID...]: restores the ids (all when none) to their
-// original place, or below DIR with the root stripped. Prints each file written.
+// original place, or below DIR with the root stripped. Prints each file written, escaped for
+// the terminal.
 
 #include <iostream>
 
 #include "cli/archive_command_user.h"
+#include "core/terminal_text.h"
 #include "maintenance/archive_maintenance.h"
 #include "platform/file_system.h"
 
@@ -27,7 +29,7 @@ int Restore(Context& context, Arguments& arguments) {
   const std::string folder = to ? AbsolutePath(*to) : std::string();
   const RestoreResult result = window.Restore1Click(
       [&](const std::string&) { return std::optional<std::string>(folder); });
-  for (const auto& path : result.restored) std::cout << path << '\n';
+  for (const auto& path : result.restored) std::cout << EscapedForTerminal(path) << '\n';
   std::cout << std::flush;
   return result.ran && result.failed.empty() ? kExitDone : kExitFailures;
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "core/terminal_text.h"
+
 namespace tarnvel::cli {
 
 namespace {
@@ -41,16 +43,16 @@ void OnInterrupt(int) {
 
 void TerminalUser::Show(MessageKind kind, const std::string& text) {
   if (kind != MessageKind::kInformation) failures_shown = true;
-  std::cerr << text << std::endl;
+  std::cerr << EscapedMessage(text) << std::endl;
 }
 
 bool TerminalUser::Ask(const std::string& question) {
   if (assume_yes) return true;
   if (!StdinIsTerminal()) {
-    std::cerr << question << " (no terminal: No)" << std::endl;
+    std::cerr << EscapedMessage(question) << " (no terminal: No)" << std::endl;
     return false;
   }
-  std::cerr << question << " [y/N] " << std::flush;
+  std::cerr << EscapedMessage(question) << " [y/N] " << std::flush;
   const auto answer = ReadLine(false);
   return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
 }
@@ -58,7 +60,7 @@ bool TerminalUser::Ask(const std::string& question) {
 std::optional<std::string> TerminalUser::AskText(const std::string& caption,
                                                  const std::string& prompt, bool masked) {
   if (!StdinIsTerminal()) return std::nullopt;
-  std::cerr << caption << ": " << prompt << " " << std::flush;
+  std::cerr << EscapedMessage(caption) << ": " << EscapedMessage(prompt) << " " << std::flush;
   return ReadLine(masked);
 }
 
@@ -66,12 +68,12 @@ std::optional<std::string> TerminalUser::ChooseFile(const FileQuestion&) { retur
 
 void TerminalUser::ShowErrorLog(const std::vector<std::string>& lines) {
   if (!lines.empty()) failures_shown = true;
-  for (const auto& line : lines) std::cerr << line << '\n';
+  for (const auto& line : lines) std::cerr << EscapedMessage(line) << '\n';
   std::cerr << std::flush;
 }
 
 void TerminalUser::OpenWithShell(const std::string& path) {
-  std::cout << path << std::endl;
+  std::cout << EscapedForTerminal(path) << std::endl;
 }
 
 TerminalProgress::~TerminalProgress() {
@@ -95,8 +97,9 @@ void TerminalProgress::SetPosition(int64_t position) {
 }
 
 void TerminalProgress::SetStatus(const std::string& text) {
-  if (text == status_) return;
-  status_ = text;
+  std::string escaped = EscapedForTerminal(text);
+  if (escaped == status_) return;
+  status_ = std::move(escaped);
   last_percent_ = -1;
   if (!counting_bytes()) DrawPercent();
 }
@@ -112,8 +115,11 @@ void TerminalProgress::DrawPercent() {
 
 // The file and the figures take the whole line: on a narrow terminal the status text would
 // crowd out the file name, which says more.
+// The file name comes from the disk or an archive, so its control bytes are escaped first.
 void TerminalProgress::ShowBytes(const ByteProgress& report) {
-  line_.Draw(ByteProgressText(report, line_.width() > 1 ? line_.width() - 1 : 1));
+  ByteProgress shown = report;
+  shown.current_file = EscapedForTerminal(report.current_file);
+  line_.Draw(ByteProgressText(shown, line_.width() > 1 ? line_.width() - 1 : 1));
 }
 
 void TerminalProgress::ClearBytes() {

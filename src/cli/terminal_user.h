@@ -2,7 +2,8 @@
 // The command line's way of talking to the user: messages go to stderr exactly as the program
 // words them, questions are answered Yes by --yes, asked on the terminal when there is one,
 // and answered No (or Cancel) when there is none. Any warning or error shown marks the command
-// as done with failures (exit status 1).
+// as done with failures (exit status 1). Everything printed is escaped for the terminal, as
+// messages quote names read from archives.
 
 #include "cli/progress_line.h"
 #include "core/progress.h"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 #include "archive/archive_reader.h"
@@ -354,6 +355,10 @@ void ArchiveMaintenance::Preview1Click() {
       reader.Finish();
       for (const SettledEntry& settled : reader.TakeSettled()) {
         if (!settled.failure.empty()) throw EntryWriteError(settled.failure, settled.data_failed);
+      }
+      // A copy the program keeps for itself, unlike a restored file: for the owner only.
+      if (::chmod(preview.c_str(), kPrivateFileMode) != 0) {
+        throw FileError("Cannot set the permissions of", preview, errno);
       }
       progress_.ProcessPendingMessages();
       try {

@@ -42,7 +42,8 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
                              " records no compressed sizes and cannot be rewritten.");
   }
   const std::string target = AbsolutePath(output);
-  // An archive that is replaced keeps its permissions; a new one gets this user's default.
+  // An archive that is replaced keeps the permissions its owner gave it; a new one is for the
+  // owner only, as it holds copies of files that may be private.
   struct stat existing {};
   const bool replacing = ::stat(target.c_str(), &existing) == 0;
   const std::string sibling = CreateUniqueFile(FolderPart(target), ".al$");
@@ -62,14 +63,7 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
       }
     }
     writer.Finish();
-    mode_t mode = 0;
-    if (replacing) {
-      mode = existing.st_mode & 07777;
-    } else {
-      mode = ::umask(0);
-      ::umask(mode);
-      mode = static_cast<mode_t>(0666) & ~mode;
-    }
+    const mode_t mode = replacing ? existing.st_mode & 07777 : kPrivateFileMode;
     if (::chmod(sibling.c_str(), mode) != 0) {
       throw FileError("Cannot set the permissions of", sibling, errno);
     }

@@ -93,9 +93,8 @@ SelfExtractorOutcome SelfExtractor::Create(const std::string& archive_path) {
       AppendWhole(stub_path, output, buffer, progress_);
       AppendWhole(archive_path, output, buffer, progress_);
       output.Sync();
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      if (::fchmod(output.descriptor(), 0777 & ~mask) != 0) {
+      // Runnable by its owner only: it carries the archive, which may hold private files.
+      if (::fchmod(output.descriptor(), 0700) != 0) {
         throw FileError("Cannot make executable", temporary, errno);
       }
       output.Close();

@@ -74,6 +74,21 @@ void WriteZeroBlocks(int fd, const std::string& name, int64_t blocks) {
   }
 }
 
+// Why the file described by st must not be overwritten, or empty when it may be. A link may:
+// it is removed, never followed. Zeros written into a file with other names would wipe the
+// content those names show, and a folder or device is no archive at all.
+std::string RefusalReason(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_nlink > 1) return "it has other names (hard links) whose content would be wiped too";
+  return {};
+}
+
+std::string NotShreddedText(const std::string& shown_name, const std::string& reason) {
+  return "File " + shown_name + " not shredded: " + reason;
+}
+
 // Renames path to "Shredz.it" in its folder unless a file of that name is already there: a
 // user's own "Shredz.it" is never replaced or deleted. Returns the name used, or empty.
 std::string MoveToShredName(const std::string& path) {
@@ -92,6 +107,12 @@ std::string MoveToShredName(const std::string& path) {
 ShredPassResult ShredFile(const std::string& name, const std::string& shown_name,
                           UserDialogs& user, Progress& progress) {
   if (IsSymbolicLink(name)) return ShredPassResult::kLink;
+  // Checked before the attributes are cleared: those belong to every name of the file.
+  struct stat own {};
+  if (::lstat(name.c_str(), &own) == 0 && S_ISREG(own.st_mode) && own.st_nlink > 1) {
+    user.Error(NotShreddedText(shown_name, RefusalReason(own)));
+    return ShredPassResult::kRefused;
+  }
   ClearFileAttributes(name, shown_name, user, progress);
 
   // O_NOFOLLOW: a link put in the file's place meanwhile is refused, never written through.
@@ -112,6 +133,11 @@ ShredPassResult ShredFile(const std::string& name, const std::string& shown_name
   if (::fstat(writer.get(), &now) != 0) throw FileError("Cannot open file", name, errno);
   if (now.st_dev != before.st_dev || now.st_ino != before.st_ino) {
     throw FileError("The file was replaced while it was being overwritten", name);
+  }
+  // A name added since the check above is caught here, on the very file about to be written.
+  if (now.st_nlink > 1) {
+    user.Error(NotShreddedText(shown_name, RefusalReason(now)));
+    return ShredPassResult::kRefused;
   }
   WriteZeroBlocks(writer.get(), name, (size + kShredBlockSize - 1) / kShredBlockSize);
   if (::fsync(writer.get()) != 0) throw FileError("Cannot flush file", name, errno);
@@ -156,22 +182,35 @@ ShredOutcome ShredJob::Run(const std::string& folder, const std::vector<std::str
 }
 
 bool ShredJob::DeleteOne(const std::string& path, const std::string& name, int passes) {
-  const auto companions = ShredCompanions(path);
-  const auto shown_companions = ShredCompanions(name);
+  std::vector<std::string> files = {path};
+  std::vector<std::string> shown_files = {name};
+  for (const auto& companion : ShredCompanions(path)) files.push_back(companion);
+  for (const auto& companion : ShredCompanions(name)) shown_files.push_back(companion);
+  const std::vector<std::string> companions(files.begin() + 1, files.end());
+
+  // Anything of the archive that must not be overwritten stops the whole archive before a
+  // byte is written or a name is changed.
+  bool refused = false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    if (::lstat(files[i].c_str(), &st) != 0) continue;
+    const std::string reason = RefusalReason(st);
+    if (reason.empty()) continue;
+    user_.Error(NotShreddedText(shown_files[i], reason));
+    refused = true;
+  }
+  if (refused) return false;
+
   bool overwritten = true;
   bool error_shown = false;
   for (int pass = 1; pass <= passes; ++pass) {
     progress_.SetPosition(pass);
     try {
-      if (ShredFile(path, name, user_, progress_) == ShredPassResult::kNotOpened) {
-        overwritten = false;
-      }
-      for (size_t i = 0; i < companions.size(); ++i) {
-        if (!PathExists(companions[i])) continue;
-        if (ShredFile(companions[i], shown_companions[i], user_, progress_) ==
-            ShredPassResult::kNotOpened) {
-          overwritten = false;
-        }
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (i > 0 && !PathExists(files[i])) continue;
+        const ShredPassResult result = ShredFile(files[i], shown_files[i], user_, progress_);
+        if (result == ShredPassResult::kRefused) return false;
+        if (result == ShredPassResult::kNotOpened) overwritten = false;
       }
     } catch (const std::exception&) {
       user_.Error("Error deleting " + name + " Archive");

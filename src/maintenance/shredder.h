@@ -2,7 +2,10 @@
 // Deleting archives so their content cannot be read back: every file is overwritten with zero
 // blocks in place (one pass, or nine for "Secure File Shred"), renamed to "Shredz.it" and then
 // deleted, together with its ".aio" and ".SSZ" companions. A symbolic link is never followed:
-// the link itself is removed and the file it points to is left alone.
+// the link itself is removed and the file it points to is left alone. A file with other names
+// (hard links) is never overwritten, as the zeros would show through those names too; it, a
+// folder or any other non-regular file named like an archive or companion stops that archive
+// with a message saying why, before anything of it is written or renamed.
 // A pass that cannot write raises FileError; ShredJob turns that into the user's message.
 
 #include <cstdint>
@@ -23,12 +26,13 @@ enum class ShredPassResult {
   kOverwritten,  // the file's own blocks now hold zeros, flushed to the disk
   kLink,         // a symbolic link: nothing was written, its target is untouched
   kNotOpened,    // "Error opening file" was shown; the file is as it was
+  kRefused,      // the file has other names (hard links): why was shown, nothing was written
 };
 
 // One pass over name: 2048-byte zero blocks from offset 0 until the old size is covered (the
 // size rounded up to a multiple of 2048; an empty file gets none), written into the existing
-// file without truncating it, then flushed to the disk. Throws FileError when a write or the
-// flush fails.
+// file without truncating it, then flushed to the disk. A file with other names is left
+// untouched (kRefused, with its message). Throws FileError when a write or the flush fails.
 ShredPassResult ShredFile(const std::string& name, const std::string& shown_name,
                           UserDialogs& user, Progress& progress);
 

@@ -52,7 +52,7 @@ bool DeleteFileRetrying(const std::string& path) {
   return !PathExists(path);
 }
 
-bool CopyFile(const std::string& source, const std::string& destination) {
+bool CopyFile(const std::string& source, const std::string& destination, int permissions) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
   struct stat st {};
@@ -60,7 +60,8 @@ bool CopyFile(const std::string& source, const std::string& destination) {
     ::close(in);
     return false;
   }
-  const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                         static_cast<mode_t>(permissions));
   if (out < 0) {
     ::close(in);
     return false;
@@ -86,6 +87,10 @@ bool MoveFile(const std::string& source, const std::string& destination) {
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+bool CreatePrivateFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), kPrivateFolderMode) == 0;
+}
 
 bool CreateFolderPath(const std::string& path) {
   std::error_code error;

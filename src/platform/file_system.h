@@ -9,6 +9,11 @@
 
 namespace tarnvel {
 
+// Modes of what the program makes for itself (archives, working files, preview copies, their
+// folders): they hold copies of files that may be private, so only their owner may read them.
+inline constexpr int kPrivateFileMode = 0600;
+inline constexpr int kPrivateFolderMode = 0700;
+
 bool FileExists(const std::string& path);    // a regular file (through links)
 bool FolderExists(const std::string& path);  // a folder (through links)
 bool PathExists(const std::string& path);    // anything, links not followed
@@ -22,13 +27,16 @@ bool DeleteFile(const std::string& path);
 // Deletes, retrying a few times while the file is still there; true when it is gone.
 bool DeleteFileRetrying(const std::string& path);
 
-// Copies a regular file's bytes, replacing destination. False on any failure, and then no
-// partial destination is left behind.
-bool CopyFile(const std::string& source, const std::string& destination);
+// Copies a regular file's bytes, replacing destination; a new destination gets permissions
+// (less the umask). False on any failure, and then no partial destination is left behind.
+bool CopyFile(const std::string& source, const std::string& destination,
+              int permissions = kPrivateFileMode);
 // Renames, replacing destination (same file system only).
 bool MoveFile(const std::string& source, const std::string& destination);
 
 bool CreateFolder(const std::string& path);
+// A folder for the program's own files: kPrivateFolderMode.
+bool CreatePrivateFolder(const std::string& path);
 // Creates every missing folder along path; true when the folder exists afterwards.
 bool CreateFolderPath(const std::string& path);
 // Removes a folder and everything below it (links are removed, never followed).

@@ -1,7 +1,7 @@
 // The extractor stub "selfex.dat". A self-extracting executable is this program followed by an
 // archive; run, it finds the archive right after its own ELF image, asks for the PIN of a
 // protected archive and writes every file below the folder the user names (by default the
-// current folder), or lists them.
+// current folder), or lists them. Names and messages are printed escaped for the terminal.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/terminal_text.h"
 #include "selfex/elf_image.h"
 #include "selfex/embedded_archive.h"
 #include "selfex/extract_entry.h"
@@ -115,7 +116,7 @@ int Run(int argc, char** argv) {
   }
   auto archive = EmbeddedArchive::Read(self, *image_end, st.st_size, &error);
   if (!archive) {
-    std::cerr << error << std::endl;
+    std::cerr << EscapedMessage(error) << std::endl;
     return kFailures;
   }
   if (archive->IsProtected()) {
@@ -129,13 +130,13 @@ int Run(int argc, char** argv) {
   }
   const auto entries = archive->Entries(pin, &error);
   if (!entries) {
-    std::cerr << error << std::endl;
+    std::cerr << EscapedMessage(error) << std::endl;
     return kFailures;
   }
 
   if (list) {
     for (const auto& entry : *entries) {
-      std::cout << entry.size << '\t' << DisplayPath(entry.path) << '\n';
+      std::cout << entry.size << '\t' << EscapedForTerminal(DisplayPath(entry.path)) << '\n';
     }
     std::cout << entries->size() << " file(s)." << std::endl;
     return kDone;
@@ -145,7 +146,7 @@ int Run(int argc, char** argv) {
   std::error_code made;
   std::filesystem::create_directories(base, made);
   if (!std::filesystem::is_directory(base)) {
-    std::cerr << "Cannot create directory " << base << std::endl;
+    std::cerr << "Cannot create directory " << EscapedForTerminal(base) << std::endl;
     return kFailures;
   }
   const std::string prefix = base.back() == '/' ? base : base + "/";
@@ -159,17 +160,18 @@ int Run(int argc, char** argv) {
     const std::string reason =
         relative ? ExtractEntry(self, entry, destination) : "its path leaves the chosen folder";
     if (reason.empty()) {
-      std::cout << destination << '\n';
+      std::cout << EscapedForTerminal(destination) << '\n';
       ++written;
     } else {
       std::cout.flush();
-      std::cerr << "File " << destination << " not created" << '\n' << "  (" << reason << ")"
-                << std::endl;
+      std::cerr << "File " << EscapedForTerminal(destination) << " not created" << '\n'
+                << "  (" << EscapedMessage(reason) << ")" << std::endl;
       ++failed;
     }
   }
   std::cout << written << " file(s) extracted to "
-            << std::filesystem::absolute(base).lexically_normal().string() << "." << std::endl;
+            << EscapedForTerminal(std::filesystem::absolute(base).lexically_normal().string())
+            << "." << std::endl;
   if (failed > 0) std::cerr << failed << " file(s) not extracted." << std::endl;
   return failed == 0 ? kDone : kFailures;
 }

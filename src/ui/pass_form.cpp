@@ -34,6 +34,13 @@ TPassform::TPassform(UserDialogs& user, QWidget* parent)
   cancel_ = new QPushButton("Cancel", this);
   cancel_->setObjectName("CancelBtn");
   cancel_->setAutoDefault(false);
+  notice_ = new QLabel(
+      "The PIN only hides the file names; the files themselves are not encrypted and can be "
+      "read without it.",
+      this);
+  notice_->setObjectName("PinNotice");
+  notice_->setWordWrap(true);
+  notice_->setMaximumWidth(260);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -42,6 +49,7 @@ TPassform::TPassform(UserDialogs& user, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
   layout->addWidget(field_);
+  layout->addWidget(notice_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 

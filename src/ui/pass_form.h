@@ -1,7 +1,8 @@
 #pragma once
 // TPassform, the PIN dialog of a protected archive: "Please enter your PIN number" over a
 // masked field, "Apply" (or Enter) and "Cancel" (or Esc). Its Pin survives between uses.
-// Text that is no 32-bit integer shows "Not A Number" and keeps the dialog open.
+// Text that is no 32-bit integer shows "Not A Number" and keeps the dialog open. A note under
+// the field says plainly that the PIN is no encryption: it only scrambles the stored names.
 
 #include <cstdint>
 
@@ -40,6 +41,7 @@ class TPassform : public QDialog {
   UserDialogs& user_;
   int32_t pin_ = 0;
   QLabel* prompt_;
+  QLabel* notice_;
   QLineEdit* field_;
   QPushButton* apply_;
   QPushButton* cancel_;

@@ -7,6 +7,7 @@
 #include "archive/bz_file.h"
 #include "core/progress.h"
 #include "platform/file_system.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 namespace tarnvel {
@@ -124,6 +125,16 @@ TEST(BZFile, CompressAndDecompressFilesByExtension) {
   folder.Write("noext", "");
   EXPECT_EQ(bzip.CompressFile(folder / "noext"), folder / "noext.SSZ");
   EXPECT_EQ(ReadFile(folder / "noext.SSZ").size(), 14u);
+}
+
+TEST(BZFile, WorkingFilesAreForTheOwnerOnly) {
+  testing::ScopedUmask umask(022);
+  TestFolder folder;
+  SilentProgress progress;
+  TBZIP bzip(progress);
+  const std::string plain = folder.Write("private.txt", "private");
+  EXPECT_EQ(testing::ModeOf(bzip.CompressFile(plain)), 0600);
+  EXPECT_EQ(testing::ModeOf(bzip.DecompressFile(folder / "private.SSZ")), 0600);
 }
 
 TEST(BZFile, FailedDecompressionLeavesNoOutputAndMissingInputNoFile) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -18,6 +20,7 @@
 #include "platform/file_system.h"
 #include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
+#include "support/file_modes.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 
@@ -46,12 +49,15 @@ std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
   return bytes;
 }
 
-// Asks for a cancel when the run lets messages run for the n-th time.
+// Asks for a cancel when the run lets messages run for the n-th time; calls each_time (when
+// set) every time, so a test can look at the run's files while it works.
 class CancellingProgress : public testing::ByteRecordingProgress {
  public:
   int cancel_at = -1;
   int calls = 0;
+  std::function<void()> each_time;
   void ProcessPendingMessages() override {
+    if (each_time) each_time();
     if (++calls == cancel_at) RequestCancel();
   }
 };
@@ -287,6 +293,32 @@ TEST_F(BackupJobTest, FreeSpaceCheckKeepsTheArchiveLocallyWithBothFigures) {
     DeleteFile(local);
   }
   EXPECT_EQ(environment.last_free_space_folder, target.path());
+}
+
+// An archive holds copies of private files: the working files, the archive and the dated
+// folder made for it are for the owner only, whatever the umask.
+TEST_F(BackupJobTest, EveryFileAndFolderTheRunMakesIsTheOwnersOnly) {
+  testing::ScopedUmask umask(022);
+  const std::string secret = source.Write("docs/secret.txt", "private");
+  ::chmod(secret.c_str(), 0600);
+  std::map<std::string, int> working_modes;
+  progress.each_time = [&] {
+    for (const auto& entry : ListFolder(program.path())) {
+      working_modes[entry.name] |= testing::ModeOf(program / entry.name);
+    }
+  };
+
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  EXPECT_EQ(working_modes, (std::map<std::string, int>{{"05-12-26-bak.aio", 0600},
+                                                       {"05-12-26-bak.SSZ", 0600},
+                                                       {"05-12-26-bak.dio", 0600},
+                                                       {"05-12-26-bak.all", 0600}}));
+  EXPECT_EQ(testing::ModeOf(target / "05-12-26-bak"), 0700);
+  EXPECT_EQ(testing::ModeOf(Job().archive_path()), 0600);
+
+  environment.free_bytes = 0;  // kept in the program folder instead
+  ASSERT_EQ(Job().Run(), BackupOutcome::kKeptLocally);
+  EXPECT_EQ(testing::ModeOf(Job().archive_path()), 0600);
 }
 
 TEST_F(BackupJobTest, SpecialFilesOversizedFilesAndFolderLinksAreLeftOut) {

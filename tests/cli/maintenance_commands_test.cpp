@@ -1,6 +1,8 @@
 // tarnvel-cli's archive commands run as a script runs them: list, info, restore, verify,
 // save-selected and delete-items, with their output, messages and exit statuses.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
@@ -74,6 +76,34 @@ TEST(ArchiveCommands, RestoreWritesTheIdsBelowTheFolderOrInPlace) {
                           "Restore Complete\n1 file(s) not restored:\nC:\\Data\\Mail\\x.txt\n");
   EXPECT_EQ(ReadFile(folder / "src/a.txt"), "hello");
   EXPECT_EQ(RunCli({"restore", archive, "7"}).status, 2);
+}
+
+// A hostile archive names its files with terminal control sequences: every command prints
+// them escaped, on stdout and in the messages on stderr, and a tab cannot shift list columns.
+TEST(ArchiveCommands, ControlCharactersInNamesArePrintedEscaped) {
+  TestFolder folder;
+  const std::string hostile = folder / "src/\x1b]0;owned\x07\tb.txt";
+  const std::string archive = WriteTestArchive(
+      folder / "h.all", {{hostile, "x"}, {"/x/../\x1b[2Jup.txt", "y"}});
+  const std::string shown = folder / "src/\\x1b]0;owned\\x07\\x09b.txt";
+
+  const auto list = RunCli({"list", archive});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("\n\\x1b]0;owned\\x07\\x09b.txt\tArchive\t"), std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("\n\\x1b[2Jup.txt\tArchive\t"), std::string::npos) << list.out;
+  const std::string rows = list.out.substr(list.out.find('\n') + 1);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\t'), 2 * 7) << rows;  // 7 per row
+
+  const auto restored = RunCli({"restore", archive, "--to", folder / "out"});
+  EXPECT_EQ(restored.status, 1);
+  EXPECT_EQ(restored.out, (folder / "out") + shown + "\n");
+  EXPECT_EQ(ReadFile(folder / "out" + hostile), "x");
+  EXPECT_NE(restored.err.find("/x/../\\x1b[2Jup.txt not created"), std::string::npos)
+      << restored.err;
+  for (const std::string& printed : {list.out, restored.out, restored.err}) {
+    EXPECT_EQ(printed.find_first_of("\x1b\x07"), std::string::npos) << printed;
+  }
 }
 
 TEST(ArchiveCommands, VerifyReportsDamagedEntries) {

@@ -144,6 +144,29 @@ TEST(SelfExtractor, TheStubRefusesPathsThatLeaveTheFolderAndStripsDrivePrefixes)
   EXPECT_EQ(ReadFile(inner + "home/u/caf\xC3\xA9.txt"), "cp1252 name");
 }
 
+TEST(SelfExtractor, TheStubPrintsControlCharactersInNamesEscaped) {
+  TestFolder folder, elsewhere;
+  const std::string archive = WriteTestArchive(
+      folder / "hostile.all", {{"/h/\x1b]0;owned\x07\tb.txt", "x"}, {"/x/../\x1b[2J.txt", "y"}});
+  ScriptedUser user;
+  SilentProgress progress;
+  ASSERT_EQ(SelfExtractor(kBuiltProgramFolder, user, progress).Create(archive),
+            SelfExtractorOutcome::kCreated);
+  const std::string executable = folder / "hostile.exe";
+
+  const RunResult list = RunIn(elsewhere.path(), executable, "--list");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "1\t/h/\\x1b]0;owned\\x07\\x09b.txt\n1\t/x/../\\x1b[2J.txt\n2 file(s).\n");
+  const RunResult run = RunIn(elsewhere.path(), executable);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(elsewhere / "h/\x1b]0;owned\x07\tb.txt"), "x");
+  EXPECT_NE(run.out.find("./h/\\x1b]0;owned\\x07\\x09b.txt\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("File ./x/../\\x1b[2J.txt not created\n"), std::string::npos) << run.err;
+  for (const std::string& printed : {list.out, run.out, run.err}) {
+    EXPECT_EQ(printed.find_first_of("\x1b\x07"), std::string::npos) << printed;
+  }
+}
+
 TEST(SelfExtractor, AProtectedArchiveAsksForItsPin) {
   TestFolder folder, elsewhere;
   const std::string archive =

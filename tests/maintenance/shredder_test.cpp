@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "maintenance/archive_deletion.h"
 #include "platform/file_system.h"
 #include "support/scripted_user.h"
@@ -119,19 +121,122 @@ TEST(ShredFile, AMissingFileIsReportedAndLeftAlone) {
   EXPECT_FALSE(PathExists(folder / "gone.all"));
 }
 
-// A folder with the archives of a deletion; `side` holds hard links to them, which keep each
-// file's own blocks readable after its name is gone, so the overwrite can be checked.
+TEST(ShredFile, AFileWithASecondNameIsNotOverwritten) {
+  TestFolder folder;
+  const std::string file = folder.Write("a.all", "shared content");
+  ASSERT_EQ(::link(file.c_str(), (folder / "other name").c_str()), 0);
+  ScriptedUser user;
+  SilentProgress progress;
+
+  EXPECT_EQ(ShredFile(file, "a.all", user, progress), ShredPassResult::kRefused);
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{
+                              "File a.all not shredded: it has other names (hard links) whose "
+                              "content would be wiped too"}));
+  EXPECT_EQ(ReadFile(folder / "other name"), "shared content");
+}
+
+// Each case lays out "a.all" (and maybe a companion) in folder so that something of it must
+// not be overwritten; nothing of that archive may then be touched.
+struct RefusalCase {
+  const char* label;
+  void (*lay_out)(const TestFolder& folder);
+  const char* message;
+};
+
+class ShredJobRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+// Every name below folder with the bytes of each regular file.
+void CollectContents(const std::string& folder, const std::string& prefix,
+                     std::map<std::string, std::string>& contents) {
+  for (const auto& entry : ListFolder(folder)) {
+    const std::string path = folder + entry.name;
+    if (entry.kind == FolderEntry::Kind::kFolder) {
+      contents[prefix + entry.name + "/"] = "";
+      CollectContents(path + "/", prefix + entry.name + "/", contents);
+    } else {
+      contents[prefix + entry.name] = FileExists(path) ? ReadFile(path) : "(not a file)";
+    }
+  }
+}
+
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  CollectContents(folder, "", contents);
+  return contents;
+}
+
+TEST_P(ShredJobRefuses, LeavesEveryNameAndByteAndSaysWhy) {
+  TestFolder folder;
+  GetParam().lay_out(folder);
+  const auto before = Contents(folder.path());
+  ScriptedUser user;
+  user.answers = {true};
+  SilentProgress progress;
+
+  EXPECT_EQ(ShredJob(user, progress).Run(folder.path(), {"a.all"}, false),
+            ShredOutcome::kFailures);
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{GetParam().message}));
+  EXPECT_EQ(Contents(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShredJobRefuses,
+    ::testing::Values(
+        RefusalCase{"HardLinkedArchive",
+                    [](const TestFolder& folder) {
+                      const std::string file = folder.Write("a.all", "archive");
+                      ASSERT_EQ(::link(file.c_str(), (folder / "b.all").c_str()), 0);
+                    },
+                    "File a.all not shredded: it has other names (hard links) whose content "
+                    "would be wiped too"},
+        RefusalCase{"HardLinkedCompanion",
+                    [](const TestFolder& folder) {
+                      folder.Write("a.all", "archive");
+                      const std::string file = folder.Write("a.SSZ", "stream");
+                      ASSERT_EQ(::link(file.c_str(), (folder / "keep.bin").c_str()), 0);
+                    },
+                    "File a.SSZ not shredded: it has other names (hard links) whose content "
+                    "would be wiped too"},
+        RefusalCase{"Folder",
+                    [](const TestFolder& folder) { folder.Write("a.all/inside.txt", "kept"); },
+                    "File a.all not shredded: it is a folder"},
+        RefusalCase{"Fifo",
+                    [](const TestFolder& folder) {
+                      ASSERT_EQ(::mkfifo((folder / "a.all").c_str(), 0600), 0);
+                    },
+                    "File a.all not shredded: it is not a regular file"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A folder with the archives of a deletion. An open descriptor on each file keeps its own
+// blocks readable after its name is gone, so the overwrite can be checked (a second name would
+// make the shredder refuse the file).
 struct DeletionFolder {
   TestFolder root;
   std::string folder = root.MakeFolder("arch/");
-  std::string side = root.MakeFolder("side/");
+  std::map<std::string, int> kept_open;
 
+  DeletionFolder() = default;
+  DeletionFolder(const DeletionFolder&) = delete;
+  ~DeletionFolder() {
+    for (const auto& [name, fd] : kept_open) ::close(fd);
+  }
   std::string Add(const std::string& name, const std::string& bytes) {
     const std::string path = root.Write("arch/" + name, bytes);
-    EXPECT_EQ(::link(path.c_str(), (side + name).c_str()), 0);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    kept_open[name] = fd;
     return path;
   }
-  std::string Seen(const std::string& name) const { return ReadFile(side + name); }
+  std::string Seen(const std::string& name) const {
+    const int fd = kept_open.at(name);
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0) {
+      bytes.append(buffer, static_cast<size_t>(got));
+    }
+    return bytes;
+  }
 };
 
 ArchiveDeletion ListedDeletion(const std::string& folder, const std::vector<std::string>& checked,

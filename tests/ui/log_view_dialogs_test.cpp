@@ -48,6 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PinKeys{"frame_keeps_the_pin", "99", 0, 77}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A PIN scrambles names only; the dialog says so, so no one takes it for encryption.
+TEST_F(LogViewTest, PinDialogSaysThePinDoesNotEncryptTheFiles) {
+  const auto* notice = window->pass_form()->findChild<QLabel*>("PinNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(FromQt(notice->text()),
+            "The PIN only hides the file names; the files themselves are not encrypted and can "
+            "be read without it.");
+}
+
 TEST_F(LogViewTest, PinDialogCaptionsAndMaskedField) {
   TPassform* form = window->pass_form();
   EXPECT_EQ(FromQt(form->windowTitle()), "PASSWORD");

@@ -1,0 +1,95 @@
+#include "core/terminal_text.h"
+
+#include <cstdint>
+
+namespace tarnvel {
+
+namespace {
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  size_t length = 0;
+  uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto follow = static_cast<unsigned char>(text[i + k]);
+    if ((follow & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (follow & 0x3F);
+  }
+  const uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// Whether text starts with what this escaping writes: "\x" and two lowercase hex digits.
+bool ReadsAsEscape(std::string_view text) {
+  return text.size() >= 4 && text[0] == '\\' && text[1] == 'x' && IsLowerHexDigit(text[2]) &&
+         IsLowerHexDigit(text[3]);
+}
+
+std::string Escaped(std::string_view text, bool keep_line_breaks) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const size_t length = Utf8SequenceLength(text, i);
+      // U+0080-U+009F are the two-byte sequences 0xC2 0x80-0x9F.
+      const bool c1_control =
+          length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+      if (length == 0 || c1_control) {
+        const size_t count = length == 0 ? 1 : length;
+        for (size_t k = 0; k < count; ++k) {
+          AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
+        }
+        i += count;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    const bool line_break =
+        byte == '\n' || (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+    if ((byte < 0x20 || byte == 0x7F) && !(keep_line_breaks && line_break)) {
+      AppendEscaped(out, byte);
+    } else if (ReadsAsEscape(text.substr(i))) {
+      AppendEscaped(out, byte);
+    } else {
+      out += static_cast<char>(byte);
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EscapedForTerminal(std::string_view text) { return Escaped(text, false); }
+
+std::string EscapedMessage(std::string_view text) { return Escaped(text, true); }
+
+}  // namespace tarnvel
