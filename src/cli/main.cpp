@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "cli/command.h"
+#include "config/program_folder_choice.h"
 #include "core/terminal_text.h"
+#include "core/version.h"
 #include "platform/file_system.h"
-#include "platform/paths.h"
 #include "platform/program_folder.h"
 
 namespace tarnvel::cli {
@@ -33,8 +35,10 @@ void PrintHelp(std::ostream& out) {
     out << "  " << command.name << (command.usage.empty() ? "" : " ") << command.usage << "\n"
         << "      " << command.summary << "\n";
   }
-  out << "\n--program-folder DIR  where the settings and working files live (default: the\n"
-         "                      folder of this program)\n";
+  out << "\n--program-folder DIR  where the settings and working files live. Without it: the\n"
+         "                      folder of this program when you may write there, otherwise\n"
+         "                      your own " << UserProgramFolder() << "\n"
+         "--version             the program's version\n";
 }
 
 }  // namespace
@@ -45,14 +49,18 @@ RegisterCommand::RegisterCommand(Command command) { Registry().push_back(std::mo
 
 int Main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  std::string program_folder = ExecutableFolder();
+  std::optional<std::string> chosen_folder;
   if (words.size() >= 2 && words[0] == "--program-folder") {
-    program_folder = WithTrailingSlash(AbsolutePath(words[1]));
+    chosen_folder = words[1];
     words.erase(words.begin(), words.begin() + 2);
   }
   if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     PrintHelp(words.empty() ? std::cerr : std::cout);
     return words.empty() ? kExitUsage : kExitDone;
+  }
+  if (words[0] == "--version") {
+    std::cout << "tarnvel-cli " << kVersion << "\n";
+    return kExitDone;
   }
   const auto& commands = Registry();
   const auto command = std::find_if(commands.begin(), commands.end(),
@@ -62,6 +70,9 @@ int Main(int argc, char** argv) {
     PrintHelp(std::cerr);
     return kExitUsage;
   }
+  const ProgramFolderChoice choice = ChooseProgramFolder(chosen_folder);
+  for (const auto& notice : choice.notices) std::cerr << notice << std::endl;
+  const std::string& program_folder = choice.folder;
   if (!FolderExists(program_folder)) {
     std::cerr << "Program folder " << program_folder << " does not exist." << std::endl;
     return kExitFailures;

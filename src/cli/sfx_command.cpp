@@ -1,5 +1,6 @@
 // tarnvel-cli sfx ARCHIVE: the self-extracting executable (ARCHIVE with the extension ".exe")
-// from "selfex.dat" in the program folder. Prints the executable's path.
+// from "selfex.dat" beside this program, whatever the program folder. Prints the executable's
+// path.
 
 #include <iostream>
 
@@ -7,6 +8,7 @@
 #include "maintenance/self_extractor.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/program_folder.h"
 
 namespace tarnvel::cli {
 
@@ -14,7 +16,7 @@ namespace {
 
 int Sfx(Context& context, Arguments& arguments) {
   const std::string archive = AbsolutePath(arguments.Positional(1)[0]);
-  SelfExtractor extractor(context.program_folder, context.user, context.progress);
+  SelfExtractor extractor(ExecutableFolder(), context.user, context.progress);
   if (extractor.Create(archive) != SelfExtractorOutcome::kCreated) return kExitFailures;
   std::cout << extractor.output_path() << std::endl;
   return kExitDone;

@@ -75,7 +75,7 @@ SelfExtractorOutcome SelfExtractor::Create(const std::string& archive_path) {
     return SelfExtractorOutcome::kRefused;
   }
 
-  const std::string stub_path = program_folder_ + kExtractorStubName;
+  const std::string stub_path = files_folder_ + kExtractorStubName;
   if (!FileExists(stub_path)) {
     user_.Error("The extractor " + stub_path +
                 " is missing, so no self-extracting executable can be made.");

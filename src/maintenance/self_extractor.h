@@ -1,6 +1,6 @@
 #pragma once
 // Turns an archive into a self-extracting executable: the extractor stub "selfex.dat" from the
-// program folder, byte for byte, then the archive, byte for byte, and nothing else; the stub
+// folder of the program's read-only files, byte for byte, then the archive, byte for byte, and nothing else; the stub
 // finds the archive behind its own image. Only archives whose version line is exactly
 // "Version 3.0" or "Version 2.0" are taken. The ".exe" is written under a temporary name
 // beside its place and renamed at the end, so a failure never leaves a partial executable.
@@ -23,9 +23,9 @@ enum class SelfExtractorOutcome {
 
 class SelfExtractor {
  public:
-  // program_folder carries a trailing "/".
-  SelfExtractor(std::string program_folder, UserDialogs& user, Progress& progress)
-      : program_folder_(std::move(program_folder)), user_(user), progress_(progress) {}
+  // files_folder: where "selfex.dat" is (beside the executable), with a trailing "/".
+  SelfExtractor(std::string files_folder, UserDialogs& user, Progress& progress)
+      : files_folder_(std::move(files_folder)), user_(user), progress_(progress) {}
 
   // "Create Self-Extracting Archive": asks for the archive, then Create().
   SelfExtractorOutcome CreateSelfExtractingArchive1Click();
@@ -37,7 +37,7 @@ class SelfExtractor {
   const std::string& output_path() const { return output_path_; }
 
  private:
-  std::string program_folder_;
+  std::string files_folder_;
   UserDialogs& user_;
   Progress& progress_;
   std::string output_path_;

@@ -1,11 +1,17 @@
 #include "platform/program_folder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string>
 
+#include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace tarnvel {
@@ -24,6 +30,37 @@ bool FolderIsWritable(const std::string& folder) {
   ::close(fd);
   ::unlink(probe.c_str());
   return true;
+}
+
+std::string UserProgramFolder(const std::string& xdg_data_home, const std::string& home) {
+  if (!xdg_data_home.empty() && xdg_data_home[0] == '/') {
+    return WithTrailingSlash(xdg_data_home) + "tarnvel/";
+  }
+  if (!home.empty() && home[0] == '/') return WithTrailingSlash(home) + ".local/share/tarnvel/";
+  return {};
+}
+
+std::string UserProgramFolder() {
+  const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::string home_text = home != nullptr ? home : "";
+  if (home_text.empty()) {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
+      home_text = entry->pw_dir;
+    }
+  }
+  return UserProgramFolder(xdg_data_home != nullptr ? xdg_data_home : "", home_text);
+}
+
+void CreatePrivateFolder(const std::string& folder) {
+  const std::string path = WithoutTrailingSlash(folder);
+  if (path.empty()) throw FileError("Cannot create folder", folder, ENOENT);
+  if (FolderExists(path)) return;
+  const std::string parent = WithoutTrailingSlash(FolderPart(path));
+  if (!parent.empty()) CreatePrivateFolder(parent);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw FileError("Cannot create folder", path, errno);
+  }
 }
 
 }  // namespace tarnvel

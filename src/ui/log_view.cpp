@@ -56,10 +56,9 @@ class HourglassCursor {
 
 }  // namespace
 
-TLogView::TLogView(UserDialogs* user, std::string program_folder, QWidget* parent)
+TLogView::TLogView(UserDialogs* user, std::string files_folder, QWidget* parent)
     : QMainWindow(parent),
-      program_folder_(program_folder.empty() ? ExecutableFolder()
-                                             : WithTrailingSlash(program_folder)) {
+      files_folder_(files_folder.empty() ? ExecutableFolder() : WithTrailingSlash(files_folder)) {
   if (user == nullptr) {
     own_user_ = std::make_unique<QtUserDialogs>(this);
     user = own_user_.get();
@@ -517,7 +516,7 @@ void TLogView::ScrollToFirstSelected() {
 }
 
 void TLogView::CreateSelfExtractingArchive1Click() {
-  SelfExtractor extractor(program_folder_, *user_, *progress_);
+  SelfExtractor extractor(files_folder_, *user_, *progress_);
   RunLong([&extractor] { extractor.CreateSelfExtractingArchive1Click(); });
 }
 

@@ -42,9 +42,9 @@ inline constexpr const char* kLogViewDesignedCaption = "Tarn Vel! Backup v.3.0 F
 class TLogView : public QMainWindow {
   Q_OBJECT
  public:
-  // user answers every message and question (nullptr: the desktop's own boxes); the program
-  // folder (with a trailing "/"; empty: the executable's folder) holds "selfex.dat".
-  explicit TLogView(UserDialogs* user = nullptr, std::string program_folder = {},
+  // user answers every message and question (nullptr: the desktop's own boxes); files_folder
+  // (with a trailing "/"; empty: the executable's folder) holds "selfex.dat".
+  explicit TLogView(UserDialogs* user = nullptr, std::string files_folder = {},
                     QWidget* parent = nullptr);
   ~TLogView() override;
 
@@ -112,7 +112,7 @@ class TLogView : public QMainWindow {
   template <typename Operation>
   void RunLong(Operation operation);
 
-  std::string program_folder_;
+  std::string files_folder_;
   std::unique_ptr<QtUserDialogs> own_user_;
   std::unique_ptr<LogViewUser> user_;
   std::unique_ptr<LogViewProgress> progress_;

@@ -3,15 +3,21 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <iostream>
+
+#include "config/program_folder_choice.h"
 #include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/program_folder.h"
 #include "ui/command_line.h"
 #include "ui/program.h"
 #include "ui/resources.h"
+#include "ui/start_options.h"
 
 int main(int argc, char** argv) {
+  if (const auto status = tarnvel::HandleStartOptions(
+          std::vector<std::string>(argv + 1, argv + argc),
+          tarnvel::DisplayEnvironment::Current(), std::cout, std::cerr)) {
+    return *status;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("tarnvel");
   tarnvel::LoadResources();
@@ -25,12 +31,9 @@ int main(int argc, char** argv) {
     arguments.push_back(argument.toStdString());
   }
   const tarnvel::ProgramArguments split = tarnvel::SplitProgramArguments(arguments);
-  const std::string program_folder =
-      split.program_folder
-          ? tarnvel::WithTrailingSlash(tarnvel::AbsolutePath(*split.program_folder))
-          : tarnvel::ExecutableFolder();
+  const tarnvel::ProgramFolderChoice choice = tarnvel::ChooseProgramFolder(split.program_folder);
 
-  tarnvel::Program program(program_folder, split.words, tarnvel::Environment::Real());
-  program.Start();
+  tarnvel::Program program(choice.folder, split.words, tarnvel::Environment::Real());
+  program.Start(choice.notices);
   return QApplication::exec();
 }

@@ -30,6 +30,7 @@
 #include "ftp/ftp_browser.h"
 #include "ftp/ftp_upload.h"
 #include "platform/environment.h"
+#include "platform/program_folder.h"
 #include "ui/browse_box.h"
 #include "ui/byte_progress_label.h"
 #include "ui/command_line.h"
@@ -601,7 +602,8 @@ void T_StowerForm::SaveProfile1Click() {
   Guarded([this] { SaveProfileAsked(settings_, user_); });
 }
 
-void T_StowerForm::HelponStower1Click() { user_.OpenWithShell(program_folder_ + kHelpPage); }
+// The help page is one of the program's read-only files, beside the executable.
+void T_StowerForm::HelponStower1Click() { user_.OpenWithShell(ExecutableFolder() + kHelpPage); }
 
 void T_StowerForm::About1Click() {
   if (windows_.splash != nullptr) windows_.splash->exec();

@@ -61,14 +61,15 @@ void Program::CreateLateWindows() {
   target.get = [this] { return main_->settings().target_path; };
   target.set = [this](const std::string& path) { main_->SetTargetPath(path); };
   browse_box_ = std::make_unique<TBrowseBox>(*user_, target, main_.get());
-  log_view_ = std::make_unique<TLogView>(user_, program_folder_);
+  log_view_ = std::make_unique<TLogView>(user_);
   Attach();
 }
 
 void Program::ShowMainWindow() { main_->showMaximized(); }
 
-void Program::Start() {
+void Program::Start(const std::vector<std::string>& notices) {
   CreateWindows();
+  for (const auto& notice : notices) user_->Inform(notice);
   if (!FolderIsWritable(program_folder_)) {
     user_->Warn("The program folder " + program_folder_ +
                 " cannot be written to, so the settings cannot be stored and backups cannot be "

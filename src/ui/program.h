@@ -36,7 +36,8 @@ class Program {
   void ShowSplash();
   void CreateLateWindows();
   void ShowMainWindow();
-  void Start();
+  // notices: what the choice of the program folder has to tell, shown once the windows exist.
+  void Start(const std::vector<std::string>& notices = {});
 
   UserDialogs& user() { return *user_; }
   T_StowerForm& main_window() { return *main_; }

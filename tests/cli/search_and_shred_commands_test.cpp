@@ -107,7 +107,7 @@ TEST(ShredCommand, AsksAndDeletesOnlyWithYes) {
   EXPECT_EQ(RunCli({"shred"}).status, 2);
 }
 
-TEST(SfxCommand, BuildsTheExecutableFromTheStubBesideTheProgram) {
+TEST(SfxCommand, BuildsTheExecutableFromTheStubBesideTheProgramWhateverTheProgramFolder) {
   TestFolder folder, empty_program;
   const std::string archive = WriteTestArchive(folder / "s.all", Files());
   auto made = RunCli({"sfx", archive});
@@ -117,9 +117,13 @@ TEST(SfxCommand, BuildsTheExecutableFromTheStubBesideTheProgram) {
   const std::string stub = FolderPart(testing::CliPath()) + kExtractorStubName;
   EXPECT_EQ(ReadFile(folder / "s.exe"), ReadFile(stub) + ReadFile(archive));
 
-  auto missing = RunCli({"--program-folder", empty_program.path(), "sfx", archive});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find(empty_program.path() + "selfex.dat"), std::string::npos);
+  // A program folder of one's own holds settings, not the program's files: the stub is still
+  // the one beside the program.
+  ASSERT_TRUE(DeleteFile(folder / "s.exe"));
+  auto elsewhere = RunCli({"--program-folder", empty_program.path(), "sfx", archive});
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  EXPECT_EQ(ReadFile(folder / "s.exe"), ReadFile(stub) + ReadFile(archive));
+  EXPECT_FALSE(PathExists(empty_program / "selfex.dat"));
 }
 
 }  // namespace

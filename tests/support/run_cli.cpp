@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/temp_folder.h"
 #include "support/temp_dir.h"
 
@@ -11,7 +13,10 @@ namespace tarnvel::testing {
 
 std::string CliPath() { return std::string(TARNVEL_CLI_PATH); }
 
-CliResult RunCli(const std::vector<std::string>& args) {
+CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(CliPath(), args); }
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const EnvironmentChanges& changes) {
   TempFolder folder;
   const std::string out_path = folder.File("out"), err_path = folder.File("err");
   const pid_t child = ::fork();
@@ -22,13 +27,20 @@ CliResult RunCli(const std::vector<std::string>& args) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (const auto& [name, value] : changes) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
     std::vector<char*> argv;
-    std::string program = CliPath();
-    argv.push_back(program.data());
+    std::string program_copy = program;
+    argv.push_back(program_copy.data());
     std::vector<std::string> copies = args;
     for (auto& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(program_copy.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;

@@ -16,6 +16,7 @@
 
 #include "backup/backup_job.h"
 #include "platform/paths.h"
+#include "platform/program_folder.h"
 #include "ui/command_line.h"
 #include "ui/drive_space.h"
 #include "ui/qt_user_dialogs.h"
@@ -194,11 +195,12 @@ TEST_F(MainWindowTest, FtpControlsFollowTheSettingsFromTheFirstShowing) {
   EXPECT_FALSE(window().UpLoadBtn->isEnabled());
 }
 
-TEST_F(MainWindowTest, HelpOpensThePageInTheProgramFolder) {
+TEST_F(MainWindowTest, HelpOpensThePageBesideTheProgramNotInTheProgramFolder) {
   Start();
   window().HelponStower1->trigger();
   ASSERT_EQ(user.opened.size(), 1u);
-  EXPECT_EQ(user.opened[0], program_folder() + "tarnvelhlp.htm");
+  EXPECT_EQ(user.opened[0], ExecutableFolder() + "tarnvelhlp.htm");
+  EXPECT_NE(FolderPart(user.opened[0]), program_folder());
 }
 
 TEST_F(MainWindowTest, CloseHidesToTheNotificationAreaAndDoubleClickBringsItBack) {
