@@ -223,6 +223,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
 
   std::string program_folder_;
   UserDialogs& user_;
+  // What runs, uploads and browses talk to: quiet once the program is exiting.
+  std::unique_ptr<UserDialogs> operation_user_;
   Environment& environment_;
   Settings settings_;
   SettingsStore store_;

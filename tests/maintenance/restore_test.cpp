@@ -3,6 +3,7 @@
 // the chosen folder, fixed temporary names, damaged streams).
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,57 @@ TEST_F(RestoreTest, PathsThatWouldEscapeTheFolderAreRefusedAndTheOthersGoOn) {
     EXPECT_EQ(ReadFile(out + "/in/relative/r.txt"), "relative");
     EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"e.all", "out"}));
     EXPECT_EQ(Names(out), (std::vector<std::string>{"in"}));
+  }
+}
+
+// Below a chosen folder no link is followed: a link planted in the destination would send the
+// file elsewhere. The chosen folder itself may be a link: the user chose it.
+TEST_F(RestoreTest, LinksBelowTheChosenFolderAreRefusedAndTheOthersGoOn) {
+  const std::string elsewhere = folder.MakeFolder("elsewhere");
+  const std::string real = folder.MakeFolder("real");
+  ASSERT_EQ(::symlink(real.c_str(), (folder / "chosen").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (folder / "real/sub").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (folder / "real/deep").c_str()), 0);
+  for (const Generation generation : {Generation::k1, Generation::k3}) {
+    user.messages.clear();
+    ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "l.all", generation,
+        {{"/sub/planted.txt", "bad"}, {"/deep/er/x.txt", "bad"}, {"/fine/ok.txt", "ok"}})));
+    window.SelectAll1Click();
+    const std::string chosen = folder / "chosen";
+    const RestoreResult result = window.Restore1Click(Answer(chosen));
+    EXPECT_EQ(result.restored, std::vector<std::string>{chosen + "/fine/ok.txt"});
+    EXPECT_EQ(ReadFile(real + "/fine/ok.txt"), "ok");
+    EXPECT_EQ(Names(elsewhere), std::vector<std::string>{});
+    ASSERT_GE(user.Texts().size(), 2u);
+    EXPECT_EQ(user.Texts()[0], "File " + chosen + "/sub/planted.txt not created: " + chosen +
+                                   "/sub is a symbolic link");
+    EXPECT_EQ(user.Texts()[1], "File " + chosen + "/deep/er/x.txt not created: " + chosen +
+                                   "/deep is a symbolic link");
+  }
+}
+
+// The original place is walked from "/": links that root or this user owns are followed (a
+// listed source folder may be one), a link anyone else owns is refused.
+TEST_F(RestoreTest, OriginalPlaceFollowsOnlyLinksOfRootOrThisUser) {
+  const std::string mine = folder.MakeFolder("mine");
+  const std::string theirs = folder.MakeFolder("theirs");
+  ASSERT_EQ(::symlink(mine.c_str(), (folder / "own-link").c_str()), 0);
+  ASSERT_EQ(::symlink(theirs.c_str(), (folder / "foreign-link").c_str()), 0);
+  const uid_t stranger = ::geteuid() == 4242 ? 4243 : 4242;
+  ASSERT_EQ(::lchown((folder / "foreign-link").c_str(), stranger, stranger), 0);
+  for (const Generation generation : {Generation::k1, Generation::k3}) {
+    user.messages.clear();
+    ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "o.all", generation,
+        {{folder / "own-link/a/kept.txt", "kept"}, {folder / "foreign-link/b/x.txt", "bad"}})));
+    window.SelectAll1Click();
+    const RestoreResult result = window.Restore1Click(Answer(std::string()));
+    EXPECT_EQ(result.restored, std::vector<std::string>{folder / "own-link/a/kept.txt"});
+    EXPECT_EQ(ReadFile(mine + "/a/kept.txt"), "kept");
+    EXPECT_EQ(Names(theirs), std::vector<std::string>{});
+    ASSERT_FALSE(user.Texts().empty());
+    EXPECT_EQ(user.Texts()[0], "File " + (folder / "foreign-link/b/x.txt") + " not created: " +
+                                   (folder / "foreign-link") +
+                                   " is a symbolic link owned by another user");
   }
 }
 
