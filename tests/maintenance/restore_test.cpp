@@ -204,6 +204,45 @@ TEST_F(RestoreTest, OriginalPlaceFollowsOnlyLinksOfRootOrThisUser) {
   }
 }
 
+// While its bytes arrive a restored file is readable by this user only; in place it has the
+// mode any new file of this user gets.
+TEST(RestoreModes, TemporariesArePrivateAndTheFileGetsTheUmaskMode) {
+  // Looks at the destination folder whenever the restore lets pending messages run.
+  struct WatchingProgress : Progress {
+    void ProcessPendingMessages() override {
+      for (const auto& entry : ListFolder(folder)) {
+        struct stat st {};
+        if (entry.name.rfind(".tarnvel-", 0) == 0 &&
+            ::stat((folder + entry.name).c_str(), &st) == 0) {
+          temporary_modes.push_back(st.st_mode & 0777);
+        }
+      }
+    }
+    std::string folder;
+    std::vector<mode_t> temporary_modes;
+  };
+  TestFolder folder;
+  ScriptedUser user;
+  WatchingProgress progress;
+  ArchiveMaintenance window{user, progress};
+  const std::string out = folder.MakeFolder("out");
+  progress.folder = out + "/big/";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const Generation generation : {Generation::k1, Generation::k3}) {
+    progress.temporary_modes.clear();
+    ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "m.all", generation,
+                                               {{"/big/noise.bin", std::string(3000000, 'n')}})));
+    window.SelectAll1Click();
+    ASSERT_TRUE(window.Restore1Click(Answer(out)).failed.empty());
+    EXPECT_FALSE(progress.temporary_modes.empty());
+    for (const mode_t mode : progress.temporary_modes) EXPECT_EQ(mode, 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat((out + "/big/noise.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  }
+}
+
 TEST_F(RestoreTest, DamagedStreamLeavesNoPartialFileAndNamesTheFile) {
   const std::string kept = folder.Write("dest/keep.txt", "the user's own copy");
   const std::string big = std::string(200000, 'q') + "tail";
@@ -318,6 +357,7 @@ TEST_F(RestoreTest, PreviewExtractsOneFileAndCloseRemovesIt) {
   EXPECT_EQ(st.st_mode & 077, 0u);  // a private folder, not the shared /tmp
   window.FormClose();
   EXPECT_FALSE(PathExists(preview));
+  EXPECT_FALSE(PathExists(FolderPart(preview)));  // nothing in use: the folder goes too
   EXPECT_TRUE(window.TempFiles().empty());
   window.FormClose();  // a second close reports nothing
   EXPECT_EQ(user.messages.size(), 1u);
