@@ -229,10 +229,19 @@ TEST(RestoreModes, TemporariesArePrivateAndTheFileGetsTheUmaskMode) {
   progress.folder = out + "/big/";
   const mode_t mask = ::umask(0);
   ::umask(mask);
+  // Bytes that do not compress, so the stream is taken in over many pieces.
+  std::string noise(1000000, '\0');
+  uint32_t state = 2463534242u;
+  for (auto& byte : noise) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state);
+  }
   for (const Generation generation : {Generation::k1, Generation::k3}) {
     progress.temporary_modes.clear();
     ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "m.all", generation,
-                                               {{"/big/noise.bin", std::string(3000000, 'n')}})));
+                                               {{"/big/noise.bin", noise}})));
     window.SelectAll1Click();
     ASSERT_TRUE(window.Restore1Click(Answer(out)).failed.empty());
     EXPECT_FALSE(progress.temporary_modes.empty());

@@ -48,6 +48,36 @@ TEST_P(ExitSignalTest, EndsTheProgramAndRemovesThePreviewFolder) {
   EXPECT_TRUE(user.messages.empty());
 }
 
+// A run in progress is cancelled without its question, removes its working files, and the
+// program ends once the run has returned.
+TEST_P(ExitSignalTest, CancelsARunningBackupAndEndsAfterIt) {
+  Start();
+  window().on_exit = [this] { ++exits; };
+  window().settings().source_folders = {MakeSourceTree()};
+  const std::string target = WithoutTrailingSlash(folder.MakeFolder("target"));
+  window().SetTargetPath(target);
+  window().RefreshSourceList();
+  int rounds = 0;
+  bool raised = false;
+  window().progress().after_pending_messages = [&] {
+    // The second round with the Cancel button up falls inside the first file.
+    if (window().CancelBtn->isHidden() || ++rounds != 2) return;
+    raised = ::raise(GetParam()) == 0;
+  };
+
+  window().BackUpBtnClick();
+
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(exits, 1);
+  EXPECT_TRUE(user.questions.empty());
+  EXPECT_TRUE(user.messages.empty());
+  EXPECT_TRUE(window().job().archive_path().empty());
+  for (const auto& entry : ListFolder(program_folder())) {
+    EXPECT_NE(ExtensionPart(entry.name), ".aio") << entry.name;
+    EXPECT_NE(ExtensionPart(entry.name), ".dio") << entry.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
