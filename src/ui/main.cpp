@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "ui/command_line.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/resources.h"
 
@@ -32,5 +33,7 @@ int main(int argc, char** argv) {
 
   tarnvel::Program program(program_folder, split.words, tarnvel::Environment::Real());
   program.Start();
+  // An exit asked for during the splash (a signal) ended only the splash's own loop.
+  if (program.main_window().exiting()) return 0;
   return QApplication::exec();
 }

@@ -118,6 +118,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   const std::optional<std::string>& start_archive() const { return start_archive_; }
   bool open_start_archive() const { return open_start_archive_; }
   bool operation_running() const { return operation_running_; }
+  // True once Stop & Exit (or a signal standing for it) was given.
+  bool exiting() const { return exiting_; }
 
   // Handlers.
   void FormShow();

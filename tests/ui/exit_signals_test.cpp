@@ -2,15 +2,20 @@
 // (plain contents of archived files) and their private folder go with it.
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include <QCoreApplication>
+#include <QToolButton>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "support/archive_builder.h"
 #include "ui/log_view.h"
+#include "ui/status_progress.h"
 #include "ui_fixture.h"
 
 namespace tarnvel::testing {
@@ -82,6 +87,53 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest, ::testing::Values(SIGTERM, SIG
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
+
+// The program itself, ended as a desktop session ends it: SIGTERM while the splash is up and
+// once the main window is.
+TEST(ExitSignalProgram, SigtermEndsTheRealProgramWithStatusZero) {
+  for (const int after_ms : {1000, 6500}) {
+    SCOPED_TRACE(after_ms);
+    TestFolder run;
+    const std::string temporary = run.MakeFolder("tmp");
+    const std::string program_folder = run.MakeFolder("program");
+    // Everything the child needs is made before fork: the child only executes.
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temporary};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (std::string(*variable).rfind("TMPDIR=", 0) != 0) environment.push_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string executable = std::string(TARNVEL_BINARY_DIR) + "/tarnvel";
+    std::string option = "--program-folder";
+    std::string folder_argument = program_folder;
+    char* argv[] = {executable.data(), option.data(), folder_argument.data(), nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execve(argv[0], argv, envp.data());
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "still running 15 s after SIGTERM";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    for (const auto& entry : ListFolder(temporary)) {
+      EXPECT_NE(entry.name.rfind("tarnvel", 0), 0u) << entry.name << " left behind";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace tarnvel::testing
