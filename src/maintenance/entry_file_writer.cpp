@@ -150,9 +150,6 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
                               true);
       }
     }
-    if (::fchmod(out.descriptor(), NewFileMode()) != 0) {
-      throw FileError("Cannot set the permissions of", out.path(), errno);
-    }
     out.Close();
   } catch (const EntryWriteError&) {
     DropEntryTemporary(target, temporary);
@@ -166,11 +163,17 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
 
 void CommitEntryFile(const EntryTarget& target, const std::string& temporary) {
   const int folder = target.folder->descriptor();
-  if (::renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) {
+  // The file stays private while it waits (a generation-1 entry waits for its proof); it gets
+  // the ordinary mode only as it takes its name.
+  const int fd = ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::fchmod(fd, NewFileMode()) != 0 ||
+      ::renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) {
     const FileError error("Cannot replace", target.path, errno);
+    if (fd >= 0) ::close(fd);
     DropEntryTemporary(target, temporary);
     throw EntryWriteError(error.what(), false);
   }
+  ::close(fd);
 }
 
 void DropEntryTemporary(const EntryTarget& target, const std::string& temporary) {
