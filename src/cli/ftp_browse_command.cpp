@@ -31,7 +31,10 @@ int Browse(Context& context, Arguments& arguments) {
     return kExitFailures;
   }
 
-  FtpBrowser browser(settings, context.user, [&] { store.Save(settings); });
+  // Ctrl+C ends a browse that waits on a silent server.
+  context.progress.CatchInterrupt();
+  FtpBrowser browser(settings, context.user, [&] { store.Save(settings); }, {},
+                     [&] { return !context.progress.CancelRequested(); });
   bool reached = false;
   if (reset) {
     reached = browser.Reset();

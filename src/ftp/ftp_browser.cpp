@@ -1,16 +1,18 @@
 #include "ftp/ftp_browser.h"
 
 #include "ftp/folder_listing.h"
+#include "ftp/ftp_error.h"
 #include "platform/paths.h"
 
 namespace tarnvel {
 
 FtpBrowser::FtpBrowser(Settings& settings, UserDialogs& user, std::function<void()> save_settings,
-                       FtpTimeouts timeouts)
+                       FtpTimeouts timeouts, std::function<bool()> waiting)
     : settings_(settings),
       user_(user),
       save_settings_(std::move(save_settings)),
-      timeouts_(timeouts) {}
+      timeouts_(timeouts),
+      waiting_(std::move(waiting)) {}
 
 std::string FtpBrowser::FolderToOpen() const {
   // The folder box shows the folder reached after a browse, an absolute path: browsing again
@@ -23,6 +25,7 @@ bool FtpBrowser::Browse() {
   failure_reason_.clear();
   try {
     FtpSession session(timeouts_);
+    if (waiting_) session.SetWaiting(waiting_);
     session.Connect(settings_.ftp_host, settings_.ftp_user, settings_.ftp_password);
     busy_ = true;
     folder_list_.clear();
@@ -39,7 +42,7 @@ bool FtpBrowser::Browse() {
   } catch (const std::exception& error) {
     busy_ = false;
     failure_reason_ = error.what();
-    user_.Error("Error connecting to server");
+    user_.Error(ConnectionErrorText(error));
     return false;
   }
 }

@@ -4,8 +4,9 @@
 // in the folder box, makes the folder reached the new FtpFolder, lists its subfolders and
 // disconnects. Reset starts again from the login folder; Close stores the settings.
 //
-// Every failure of a browse ends in the message "Error connecting to server"; the dialog is
-// then not shown. failure_reason() keeps what actually failed.
+// Every failure of a browse ends in the message "Error connecting to server" (with the
+// server's own refusal as a second line when it gave one); the dialog is then not shown.
+// failure_reason() keeps what actually failed.
 
 #include <functional>
 #include <string>
@@ -19,9 +20,10 @@ namespace tarnvel {
 
 class FtpBrowser {
  public:
-  // save_settings stores the settings (SettingsStore::Save), called by Close.
+  // save_settings stores the settings (SettingsStore::Save), called by Close. waiting, when
+  // given, is called while a browse waits on the server; false cancels the browse.
   FtpBrowser(Settings& settings, UserDialogs& user, std::function<void()> save_settings,
-             FtpTimeouts timeouts = {});
+             FtpTimeouts timeouts = {}, std::function<bool()> waiting = {});
 
   // Browse from the folder box's text: "/" stays in FtpFolder, a name opens that subfolder
   // of FtpFolder, a text starting with "/" opens that folder. True when the folder was
@@ -57,6 +59,7 @@ class FtpBrowser {
   UserDialogs& user_;
   std::function<void()> save_settings_;
   FtpTimeouts timeouts_;
+  std::function<bool()> waiting_;
   std::string folder_text_ = "/";
   std::vector<std::string> folder_list_;
   bool open_enabled_ = false;

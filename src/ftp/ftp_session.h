@@ -2,12 +2,15 @@
 // One FTP control connection for one upload or one browse, over Poco's FTP client: login on
 // connect, TYPE I, active data connections announced with PORT (EPRT over IPv6). What the
 // library leaves open is closed here: every wait is bounded (connecting, each reply, the
-// server opening a data connection, a send that makes no progress), a store sends the file in
-// pieces and hands control back while the server is not taking data, so Cancel is seen even
-// when the server stops reading, and an abort never waits longer than FtpTimeouts::abort.
+// server opening a data connection, a send that makes no progress), and every wait hands
+// control back about every kWaitSlice to the waiting callback, so Cancel is seen within a
+// fraction of a second even when the server never greets, never answers or stops reading; an
+// abort never waits longer than FtpTimeouts::abort.
 //
-// Errors: every failed step throws FtpError naming the command and the server's reply or the
-// network error. After a failure the caller drops the session; nothing waits for the server.
+// Errors: every failed step throws FtpError naming the command and the server's reply (kept
+// apart as server_reply()) or the network error; a step cancelled through the waiting
+// callback throws FtpError too. After a failure the caller drops the session; nothing waits
+// for the server.
 
 #include <chrono>
 #include <cstddef>
@@ -24,8 +27,8 @@ struct FtpTimeouts {
   // Any reply on the control connection, the server connecting back for a data transfer, and
   // a data connection that takes no byte.
   std::chrono::milliseconds reply{30000};
-  // The server's answer to ABOR (and QUIT) after Cancel.
-  std::chrono::milliseconds abort{5000};
+  // The server's answer to ABOR (and QUIT) after Cancel: short, Cancel must feel immediate.
+  std::chrono::milliseconds abort{1500};
 };
 
 class FtpSession {
@@ -35,6 +38,10 @@ class FtpSession {
   ~FtpSession();
   FtpSession(const FtpSession&) = delete;
   FtpSession& operator=(const FtpSession&) = delete;
+
+  // Called about every kWaitSlice while any step waits on the network (the window lets its
+  // events run there); returning false cancels the step.
+  void SetWaiting(std::function<bool()> waiting) { waiting_ = std::move(waiting); }
 
   // Connects to host_setting ("host" or "host:port") and logs in with USER and PASS.
   void Connect(const std::string& host_setting, const std::string& user,
@@ -70,8 +77,23 @@ class FtpSession {
   class Client;
   template <typename Step>
   auto Guarded(const std::string& what, Step step);
+  // Runs a blocking step of the library on a helper thread while this thread keeps calling
+  // stop(); when stop() says so, the sockets are shut so the step returns at once, and
+  // FtpError(what + ": " + why) is thrown.
+  template <typename Step>
+  auto Bounded(const std::string& what, Step step, const std::function<bool()>& stop,
+               const std::string& why);
+  // Bounded with the waiting callback as the stop.
+  template <typename Step>
+  auto Waited(const std::string& what, Step step);
+  // Waits in slices until descriptor is ready for events or limit passes (then throws).
+  void WaitReady(int descriptor, short events, std::chrono::milliseconds limit,
+                 const std::string& what, const std::string& timeout_reason);
+  // PORT or EPRT and command, then the server's connection to us.
+  void OpenData(const std::string& command, const std::string& argument);
 
   FtpTimeouts timeouts_;
+  std::function<bool()> waiting_ = [] { return true; };
   std::unique_ptr<Client> client_;
   std::string host_setting_;
   std::string store_name_;

@@ -33,6 +33,11 @@ UploadOutcome FtpUpload::Run(const std::string& archive_path) {
   UploadOutcome outcome = UploadOutcome::kUploaded;
   try {
     FtpSession session(timeouts_);
+    // Connecting and every reply are waited for in slices, so Cancel is seen meanwhile.
+    session.SetWaiting([this] {
+      progress_.ProcessPendingMessages();
+      return !progress_.CancelRequested();
+    });
     session.Connect(settings.ftp_host, settings.ftp_user, settings.ftp_password);
     controls_.EnableFtpFolderControls(false);
     controls_.ShowCancelButton(true);
@@ -50,7 +55,7 @@ UploadOutcome FtpUpload::Run(const std::string& archive_path) {
       user_.Inform("User cancelled upload");
       outcome = UploadOutcome::kCancelled;
     } else {
-      user_.Error("Error connecting to server");
+      user_.Error(ConnectionErrorText(error));
       outcome = UploadOutcome::kFailed;
     }
   }

@@ -6,10 +6,11 @@
 // shows the average speed, the progress position the bytes sent; Cancel (Progress) aborts the
 // transfer with ABOR.
 //
-// Every failure ends in one of two messages: "User cancelled upload" after Cancel, "Error
-// connecting to server" otherwise (refused connection, rejected login or folder, broken or
-// stalled transfer, unreadable archive); failure_reason() keeps what actually failed. The
-// archive is never touched.
+// Every failure ends in one of two messages: "User cancelled upload" after Cancel (seen within
+// a fraction of a second at every step, connecting included), "Error connecting to server"
+// otherwise (refused connection, rejected login or folder, broken or stalled transfer,
+// unreadable archive), with the server's own refusal as its second line when there is one;
+// failure_reason() keeps what actually failed. The archive is never touched.
 
 #include <cstdint>
 #include <string>

@@ -451,6 +451,8 @@ void ArchiveMaintenance::FormClose() {
     user_.Warn("Cannot delete temporary file " + path + ". The file is still in use.");
   }
   temp_files_ = std::move(kept);
+  // Nothing is left in use: the private folder goes too, not only its files.
+  if (temp_files_.empty()) preview_folder_.reset();
 }
 
 }  // namespace tarnvel

@@ -113,7 +113,8 @@ class ArchiveMaintenance {
   bool SaveSelectedAsNewArchive1Click();
   // Tools "&Delete Selected Items From Archive". True when the archive was rewritten.
   bool DeleteSelectedItemsFromArchive1Click();
-  // The window closes (hides): preview files are deleted; those still in use stay listed.
+  // The window closes (hides): preview files are deleted, and their private folder once none
+  // is still in use; those still in use stay listed.
   void FormClose();
 
  private:

@@ -1,5 +1,6 @@
 #include "maintenance/entry_file_writer.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "archive/bz_errors.h"
@@ -45,7 +47,37 @@ int32_t ReadSome(Stream& source, char* buffer, int32_t count) {
   }
 }
 
+std::string InFolderOf(const EntryTarget& target, const std::string& name) {
+  return FolderPart(target.path) + name;
+}
+
+// Creates ".tarnvel-XXXXXX.aio" in the target's folder, readable by this user only, and
+// never through a link of that name; returns its descriptor and sets name.
+int CreateTemporaryIn(const EntryTarget& target, std::string& name) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = ".tarnvel-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof(kLetters) - 1)];
+    name += ".aio";
+    const int fd = ::openat(target.folder->descriptor(), name.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) throw FileError("Cannot create file", InFolderOf(target, name), errno);
+  }
+  throw FileError("Cannot create file", InFolderOf(target, name), EEXIST);
+}
+
 }  // namespace
+
+EntryTarget PlainEntryTarget(const std::string& path) {
+  WalkFailure failure;
+  OpenFolder folder = OpenFolderPath(FolderPart(path).empty() ? "." : FolderPart(path), "",
+                                     LinkRule::kNoLinks, failure);
+  if (!folder.is_open()) throw EntryWriteError(failure.reason, false);
+  return {std::make_shared<const OpenFolder>(std::move(folder)), FileNamePart(path), path};
+}
 
 std::string CreateUniqueFile(const std::string& folder, const std::string& suffix) {
   std::string pattern = WithTrailingSlash(folder.empty() ? "." : folder) + ".tarnvel-XXXXXX" + suffix;
@@ -82,18 +114,19 @@ int64_t CountBytes(Stream& source, int64_t limit) {
   }
 }
 
-std::string WriteEntryTemporary(Stream& source, int64_t size, const std::string& destination,
+std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget& target,
                                 bool whole_stream, int64_t* consumed) {
   int64_t written = 0;
   if (consumed != nullptr) *consumed = 0;
   std::string temporary;
+  int fd = -1;
   try {
-    temporary = CreateUniqueFile(FolderPart(destination), ".aio");
+    fd = CreateTemporaryIn(target, temporary);
   } catch (const FileError& error) {
     throw EntryWriteError(error.what(), false);
   }
   try {
-    FileStream out(temporary, FileStream::Mode::kOpenReadWrite);
+    FileStream out(fd, InFolderOf(target, temporary));
     std::vector<char> buffer(kPiece);
     while (written < size) {
       const int32_t want = static_cast<int32_t>(std::min<int64_t>(size - written, kPiece));
@@ -117,32 +150,39 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const std::string&
                               true);
       }
     }
-    if (::fchmod(out.descriptor(), NewFileMode()) != 0) {
-      throw FileError("Cannot set the permissions of", temporary, errno);
-    }
     out.Close();
   } catch (const EntryWriteError&) {
-    DeleteFile(temporary);
+    DropEntryTemporary(target, temporary);
     throw;
   } catch (const std::exception& error) {
-    DeleteFile(temporary);
+    DropEntryTemporary(target, temporary);
     throw EntryWriteError(error.what(), false);
   }
   return temporary;
 }
 
-void CommitEntryFile(const std::string& temporary, const std::string& destination) {
-  if (::rename(temporary.c_str(), destination.c_str()) != 0) {
-    const FileError error("Cannot replace", destination, errno);
-    DeleteFile(temporary);
+void CommitEntryFile(const EntryTarget& target, const std::string& temporary) {
+  const int folder = target.folder->descriptor();
+  // The file stays private while it waits (a generation-1 entry waits for its proof); it gets
+  // the ordinary mode only as it takes its name.
+  const int fd = ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::fchmod(fd, NewFileMode()) != 0 ||
+      ::renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) {
+    const FileError error("Cannot replace", target.path, errno);
+    if (fd >= 0) ::close(fd);
+    DropEntryTemporary(target, temporary);
     throw EntryWriteError(error.what(), false);
   }
+  ::close(fd);
 }
 
-void WriteEntryFile(Stream& source, int64_t size, const std::string& destination,
-                    bool whole_stream, int64_t* consumed) {
-  CommitEntryFile(WriteEntryTemporary(source, size, destination, whole_stream, consumed),
-                  destination);
+void DropEntryTemporary(const EntryTarget& target, const std::string& temporary) {
+  ::unlinkat(target.folder->descriptor(), temporary.c_str(), 0);
+}
+
+void WriteEntryFile(Stream& source, int64_t size, const EntryTarget& target, bool whole_stream,
+                    int64_t* consumed) {
+  CommitEntryFile(target, WriteEntryTemporary(source, size, target, whole_stream, consumed));
 }
 
 }  // namespace tarnvel

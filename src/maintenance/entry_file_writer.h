@@ -2,13 +2,17 @@
 // Writes one archived file to disk safely: its bytes go to a temporary file with a unique
 // name in the destination's own folder (so the final rename stays on one file system and no
 // user file of any fixed name is touched), and the temporary file is renamed over the
-// destination only once every byte has arrived and the count matches the catalogue. On any
-// failure EntryWriteError is thrown, the destination is as it was and no temporary is left.
+// destination only once every byte has arrived and the count matches the catalogue. Both are
+// made relative to the destination's opened folder, never by path, so a link swapped into the
+// path meanwhile cannot redirect them. On any failure EntryWriteError is thrown, the
+// destination is as it was and no temporary is left.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "platform/link_safe_folder.h"
 #include "platform/stream.h"
 
 namespace tarnvel {
@@ -33,20 +37,34 @@ class EntryWriteError : public std::runtime_error {
 // and returns its path. Throws FileError when the folder takes no new file.
 std::string CreateUniqueFile(const std::string& folder, const std::string& suffix);
 
-// Reads exactly size bytes from source and puts them at destination (replacing a file there).
+// Where an entry's file goes: its opened folder (shared by the entries of one folder), the
+// file name inside it, and the whole path that messages show.
+struct EntryTarget {
+  std::shared_ptr<const OpenFolder> folder;
+  std::string name;
+  std::string path;
+};
+
+// The target for path in a folder of the program's own (a private temporary folder), opened
+// as it stands. Throws EntryWriteError when the folder cannot be opened.
+EntryTarget PlainEntryTarget(const std::string& path);
+
+// Reads exactly size bytes from source and puts them at the target (replacing a file there).
 // With whole_stream, source must end right after them: more bytes mean the stream does not
-// match the catalogue. The file gets the permissions a new file of this user gets.
+// match the catalogue. While it is written the file is readable by this user only; it gets
+// the permissions a new file of this user gets just before it takes the target's name.
 // consumed, when given, receives the number of bytes taken from source, also on failure.
-void WriteEntryFile(Stream& source, int64_t size, const std::string& destination,
-                    bool whole_stream, int64_t* consumed = nullptr);
+void WriteEntryFile(Stream& source, int64_t size, const EntryTarget& target, bool whole_stream,
+                    int64_t* consumed = nullptr);
 
 // The two halves of WriteEntryFile, for data that must be proven before it is put in place:
-// WriteEntryTemporary leaves the bytes in a complete temporary file beside destination and
-// returns its path; CommitEntryFile renames it over destination (on failure it removes the
-// temporary and throws EntryWriteError).
-std::string WriteEntryTemporary(Stream& source, int64_t size, const std::string& destination,
+// WriteEntryTemporary leaves the bytes in a complete temporary file in the target's folder and
+// returns its name there; CommitEntryFile renames it over the target (on failure it removes the
+// temporary and throws EntryWriteError); DropEntryTemporary removes it.
+std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget& target,
                                 bool whole_stream, int64_t* consumed = nullptr);
-void CommitEntryFile(const std::string& temporary, const std::string& destination);
+void CommitEntryFile(const EntryTarget& target, const std::string& temporary);
+void DropEntryTemporary(const EntryTarget& target, const std::string& temporary);
 
 // Reads and drops count bytes of source. Throws EntryWriteError (source_failed) when the
 // data is damaged or ends first.

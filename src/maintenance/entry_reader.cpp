@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "maintenance/entry_file_writer.h"
-#include "platform/file_system.h"
 
 namespace tarnvel {
 
@@ -32,7 +31,7 @@ EntryReader::EntryReader(const LoadedCatalogue& catalogue, Progress* progress)
 }
 
 EntryReader::~EntryReader() {
-  for (const auto& waiting : waiting_) DeleteFile(waiting.temporary);
+  for (const auto& waiting : waiting_) DropEntryTemporary(waiting.target, waiting.temporary);
 }
 
 void EntryReader::Watch(TBZDecompressionStream& stream, bool entry_of_its_own) {
@@ -52,8 +51,8 @@ void EntryReader::Break(const EntryWriteError& error) {
   broken_reason_ = reason;
   // Entries not yet proven may lie in the block that failed: none of them is put in place.
   for (const auto& waiting : waiting_) {
-    DeleteFile(waiting.temporary);
-    settled_.push_back({waiting.entry, waiting.destination, reason, true});
+    DropEntryTemporary(waiting.target, waiting.temporary);
+    settled_.push_back({waiting.entry, waiting.target.path, reason, true});
   }
   waiting_.clear();
 }
@@ -64,10 +63,10 @@ void EntryReader::SettleProven(bool everything) {
   for (; it != waiting_.end(); ++it) {
     if (!everything && it->end + kLargestBlockOutput > delivered) break;
     try {
-      CommitEntryFile(it->temporary, it->destination);
-      settled_.push_back({it->entry, it->destination, "", false});
+      CommitEntryFile(it->target, it->temporary);
+      settled_.push_back({it->entry, it->target.path, "", false});
     } catch (const EntryWriteError& error) {
-      settled_.push_back({it->entry, it->destination, error.what(), false});
+      settled_.push_back({it->entry, it->target.path, error.what(), false});
     }
   }
   waiting_.erase(waiting_.begin(), it);
@@ -87,22 +86,26 @@ void EntryReader::MoveSharedStreamTo(int32_t entry) {
 }
 
 void EntryReader::WriteTo(int32_t entry, const std::string& destination) {
+  WriteTo(entry, PlainEntryTarget(destination));
+}
+
+void EntryReader::WriteTo(int32_t entry, const EntryTarget& target) {
   const size_t i = static_cast<size_t>(entry);
   const int64_t size = catalogue_.sizes[i];
   if (catalogue_.ArchiveVersion != 1) {
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
     Watch(stream, true);
-    WriteEntryFile(stream, size, destination, true);
-    settled_.push_back({entry, destination, "", false});
+    WriteEntryFile(stream, size, target, true);
+    settled_.push_back({entry, target.path, "", false});
     return;
   }
   MoveSharedStreamTo(entry);
   int64_t consumed = 0;
   try {
     const std::string temporary =
-        WriteEntryTemporary(*whole_stream_, size, destination, false, &consumed);
-    waiting_.push_back({entry, temporary, destination, whole_stream_->TotalDelivered()});
+        WriteEntryTemporary(*whole_stream_, size, target, false, &consumed);
+    waiting_.push_back({entry, temporary, target, whole_stream_->TotalDelivered()});
   } catch (const EntryWriteError& error) {
     if (error.source_failed()) {
       Break(error);

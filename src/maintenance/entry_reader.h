@@ -20,12 +20,11 @@
 #include "archive/bz_streams.h"
 #include "archive/entry_stream.h"
 #include "core/progress.h"
+#include "maintenance/entry_file_writer.h"
 #include "maintenance/loaded_catalogue.h"
 #include "platform/file_stream.h"
 
 namespace tarnvel {
-
-class EntryWriteError;
 
 // An entry whose file is in place, or that failed after it had been written (generation 1).
 struct SettledEntry {
@@ -48,6 +47,8 @@ class EntryReader {
   // Writes entry's bytes for destination. Entries must come in ascending order. Throws
   // EntryWriteError when this entry fails now; otherwise its outcome (and perhaps those of
   // earlier generation-1 entries) can be taken with TakeSettled().
+  void WriteTo(int32_t entry, const EntryTarget& target);
+  // The same into a folder of the program's own, opened as it stands.
   void WriteTo(int32_t entry, const std::string& destination);
   // Generation 1: reads the stream to its end, then settles every entry still waiting.
   void Finish();
@@ -64,7 +65,7 @@ class EntryReader {
   struct Waiting {
     int32_t entry;
     std::string temporary;
-    std::string destination;
+    EntryTarget target;
     int64_t end;  // the stream's output position just after the entry's bytes
   };
 

@@ -37,6 +37,8 @@ RestoreDestination DestinationOf(std::string_view stored_path, const std::string
     // A path made on Windows has no original place here, and a relative one none we can know.
     if (windows || path.empty() || path.front() != '/') return destination;
     from_archive = path;
+    destination.start = "/";
+    destination.links = LinkRule::kTrustedLinks;
   } else {
     if (windows) {
       from_archive = path.substr(path[0] == '\\' ? 2 : 3);
@@ -46,7 +48,9 @@ RestoreDestination DestinationOf(std::string_view stored_path, const std::string
       if (first != std::string::npos) from_archive = path.substr(first);
     }
     destination.path = WithTrailingSlash(restore_folder) + from_archive;
+    destination.start = restore_folder;
   }
+  destination.below = FolderPart(from_archive);
   destination.allowed = from_archive.find('\0') == std::string::npos &&
                         !HasParentComponent(from_archive) &&
                         IsPlainFileName(FileNamePart(from_archive));

@@ -5,15 +5,24 @@
 // refused, never altered, when writing it could land outside the chosen place: a ".."
 // component, a NUL byte, an empty file name, a Windows path or a relative path for the
 // original place. Names that are not UTF-8 are read as Windows-1252.
+//
+// The folder is reached from start: the chosen folder is taken as it stands (the user chose
+// it) and no link below it is followed; the original place is walked from "/", following only
+// links that root or this user owns (see platform/link_safe_folder.h).
 
 #include <string>
 #include <string_view>
+
+#include "platform/link_safe_folder.h"
 
 namespace tarnvel {
 
 struct RestoreDestination {
   std::string path;      // the file to write (or, when refused, the path it would have been)
   bool allowed = false;  // false: report "File " + path + " not created" and write nothing
+  std::string start;     // the folder the walk opens as it stands
+  std::string below;     // the folder part of path below start
+  LinkRule links = LinkRule::kNoLinks;
 };
 
 // restore_folder empty means the original place.

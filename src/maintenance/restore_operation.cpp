@@ -1,6 +1,7 @@
 #include "maintenance/restore_operation.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "maintenance/entry_file_writer.h"
@@ -89,18 +90,39 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
       result.restored.push_back(settled.destination);
     }
   };
+  // The chosen folder is the user's and may be made as asked; what lies below it is walked.
+  if (!restore_folder.empty()) CreateFolderPath(restore_folder);
+  // Entries of one folder share its descriptor: one walk for each run of them.
+  std::string open_start;
+  std::string open_below;
+  std::shared_ptr<const OpenFolder> open_folder;
+  auto folder_of = [&](const RestoreDestination& destination, WalkFailure& failure) {
+    if (open_folder && open_start == destination.start && open_below == destination.below) {
+      return open_folder;
+    }
+    OpenFolder opened =
+        OpenFolderPath(destination.start, destination.below, destination.links, failure);
+    open_start = destination.start;
+    open_below = destination.below;
+    open_folder = opened.is_open() ? std::make_shared<const OpenFolder>(std::move(opened)) : nullptr;
+    return open_folder;
+  };
   int64_t done = 0;
   for (const int32_t entry : entries) {
     const size_t i = static_cast<size_t>(entry);
     const RestoreDestination destination = DestinationOf(catalogue_.ListBox1[i], restore_folder);
     progress_.BeginFile(destination.path);
+    WalkFailure walk_failure;
+    const auto folder = destination.allowed ? folder_of(destination, walk_failure) : nullptr;
     if (!destination.allowed) {
       Fail(result, destination.path, "");
-    } else if (!CreateFolderPath(FolderPart(destination.path))) {
-      Fail(result, destination.path, "");
+    } else if (!folder) {
+      // A link that may not be followed is named; a folder that would not open keeps the
+      // plain message.
+      Fail(result, destination.path, walk_failure.refused_link ? walk_failure.reason : "");
     } else {
       try {
-        reader->WriteTo(entry, destination.path);
+        reader->WriteTo(entry, {folder, FileNamePart(destination.path), destination.path});
       } catch (const EntryWriteError& error) {
         take_settled();  // earlier entries the failure took with it come first
         if (error.source_failed()) {

@@ -19,6 +19,8 @@ class FileStream : public Stream {
 
   // permissions apply when kCreate makes a new file.
   FileStream(const std::string& path, Mode mode, int permissions = 0644);
+  // Takes over a descriptor already open for reading and writing; path names it in errors.
+  FileStream(int descriptor, const std::string& path) : path_(path), fd_(descriptor) {}
   ~FileStream() override;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;

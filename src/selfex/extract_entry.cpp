@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
+#include <random>
 #include <vector>
+
+#include "platform/link_safe_folder.h"
 
 namespace tarnvel::selfex {
 
@@ -104,40 +106,56 @@ std::time_t DosTimeToUnix(int32_t packed) {
   return std::mktime(&civil);
 }
 
+// Creates name + ".XXXXXX" in folder for this user only, never through a link; -1 with errno.
+int CreateTemporaryIn(int folder, const std::string& name, std::string& temporary) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = name + ".";
+    for (int i = 0; i < 6; ++i) temporary += kLetters[random() % (sizeof(kLetters) - 1)];
+    const int fd = ::openat(folder, temporary.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
-std::string ExtractEntry(int archive_fd, const EmbeddedEntry& entry,
-                         const std::string& destination) {
-  const std::filesystem::path target(destination);
-  std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  if (error) return "its folder cannot be made: " + error.message();
+std::string ExtractEntry(int archive_fd, const EmbeddedEntry& entry, const std::string& folder,
+                         const std::string& relative) {
+  const size_t slash = relative.rfind('/');
+  const std::string below = slash == std::string::npos ? "" : relative.substr(0, slash);
+  const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  WalkFailure failure;
+  const OpenFolder opened = OpenFolderPath(folder, below, LinkRule::kNoLinks, failure);
+  if (!opened.is_open()) return failure.reason;
+  const int at = opened.descriptor();
 
-  std::string temporary = destination + ".XXXXXX";
-  const int out = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int out = CreateTemporaryIn(at, name, temporary);
   if (out < 0) return SystemReason("cannot create a file in its folder");
   std::string reason = Expand(archive_fd, entry, out);
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (reason.empty() && ::fchmod(out, 0666 & ~mask) != 0) reason = SystemReason("cannot set its mode");
+  mode_t mode = 0666 & ~mask;
+  if (entry.attributes >= 0) {
+    // The date and the read-only bit go on before the file takes its name.
+    const std::time_t modified = DosTimeToUnix(entry.modified);
+    if (reason.empty() && modified != -1) {
+      const timespec times[2] = {{modified, 0}, {modified, 0}};
+      ::futimens(out, times);
+    }
+    if (entry.attributes & 1) mode &= ~0222;
+  }
+  if (reason.empty() && ::fchmod(out, mode) != 0) reason = SystemReason("cannot set its mode");
   if (::close(out) != 0 && reason.empty()) reason = SystemReason("cannot write");
-  if (reason.empty() && ::rename(temporary.c_str(), destination.c_str()) != 0) {
+  if (reason.empty() && ::renameat(at, temporary.c_str(), at, name.c_str()) != 0) {
     reason = SystemReason("cannot replace the destination");
   }
-  if (!reason.empty()) {
-    ::unlink(temporary.c_str());
-    return reason;
-  }
-
-  if (entry.attributes >= 0) {
-    const std::time_t modified = DosTimeToUnix(entry.modified);
-    if (modified != -1) {
-      const timespec times[2] = {{modified, 0}, {modified, 0}};
-      ::utimensat(AT_FDCWD, destination.c_str(), times, 0);
-    }
-    if (entry.attributes & 1) ::chmod(destination.c_str(), (0666 & ~mask) & ~0222);
-  }
-  return {};
+  if (!reason.empty()) ::unlinkat(at, temporary.c_str(), 0);
+  return reason;
 }
 
 }  // namespace tarnvel::selfex

@@ -158,7 +158,7 @@ int Run(int argc, char** argv) {
     while (!shown.empty() && shown.front() == '/') shown.erase(0, 1);
     const std::string destination = prefix + (relative ? *relative : shown);
     const std::string reason =
-        relative ? ExtractEntry(self, entry, destination) : "its path leaves the chosen folder";
+        relative ? ExtractEntry(self, entry, base, *relative) : "its path leaves the chosen folder";
     if (reason.empty()) {
       std::cout << EscapedForTerminal(destination) << '\n';
       ++written;

@@ -8,6 +8,7 @@
 #include "config/program_folder_choice.h"
 #include "platform/environment.h"
 #include "ui/command_line.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/resources.h"
 #include "ui/start_options.h"
@@ -35,5 +36,7 @@ int main(int argc, char** argv) {
 
   tarnvel::Program program(choice.folder, split.words, tarnvel::Environment::Real());
   program.Start(choice.notices);
+  // An exit asked for during the splash (a signal) ended only the splash's own loop.
+  if (program.main_window().exiting()) return 0;
   return QApplication::exec();
 }

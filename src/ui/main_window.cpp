@@ -36,6 +36,7 @@
 #include "ui/command_line.h"
 #include "ui/desktop_notice.h"
 #include "ui/drive_space.h"
+#include "ui/exiting_user.h"
 #include "ui/folder_tree.h"
 #include "ui/ftp_panel.h"
 #include "ui/log_view.h"
@@ -138,13 +139,20 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
   BuildTray();
 
   progress_ = std::make_unique<StatusProgress>(Panel3, PBar, AddByteProgressLabel(StatusBar1));
+  operation_user_ = std::make_unique<ExitingUser>(user_, [this] { return exiting_; });
   BackupJob::Hooks hooks;
   hooks.save_settings = [this] { store_.Save(settings_); };
   hooks.upload = [this] { UploadArchive(); };
-  job_ = std::make_unique<BackupJob>(settings_, program_folder_, user_, *progress_, *this,
-                                     environment_, hooks);
-  ftp_browser_ = std::make_unique<FtpBrowser>(settings_, user_, [this] { store_.Save(settings_); });
-  ftp_upload_ = std::make_unique<FtpUpload>(settings_, user_, *progress_, *this);
+  job_ = std::make_unique<BackupJob>(settings_, program_folder_, *operation_user_, *progress_,
+                                     *this, environment_, hooks);
+  // A browse waits on the server with the window's own events held back, but an exit request
+  // (a signal) is still seen and ends it.
+  ftp_browser_ = std::make_unique<FtpBrowser>(
+      settings_, *operation_user_, [this] { store_.Save(settings_); }, FtpTimeouts{}, [this] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !exiting_;
+      });
+  ftp_upload_ = std::make_unique<FtpUpload>(settings_, *operation_user_, *progress_, *this);
   start_archive_ = StartArchiveFromArguments(words);
 
   // FormCreate: the settings, then the target caption and the list.
@@ -516,6 +524,7 @@ void T_StowerForm::BackUpBtnClick() {
   if (!BackUpBtn->isEnabled()) EnableMainControls(true);
   while (busy_cursor_depth_ > 0) SetBusyCursor(false);
   CancelBtn->hide();
+  if (exiting_) ExitProgram();
 }
 
 void T_StowerForm::RunScheduledBackup() {
@@ -540,6 +549,7 @@ void T_StowerForm::UpLoadBtnClick() {
   operation_running_ = true;
   UploadArchive();
   operation_running_ = false;
+  if (exiting_) ExitProgram();
 }
 
 void T_StowerForm::UploadArchive() {
@@ -654,14 +664,17 @@ void T_StowerForm::ExitStower1Click() { ExitProgram(); }
 void T_StowerForm::ExitProgram() {
   tray_->hide();
   exiting_ = true;
+  if (operation_running_) {
+    // A run or an upload is cancelled without its question and removes its working files;
+    // its handler is still on the stack and comes back here once it has returned.
+    progress_->RequestCancel();
+    return;
+  }
+  // Preview copies hold the plain contents of archived files: they go with the program.
+  if (windows_.log_view != nullptr) windows_.log_view->close();
   if (on_exit) {
     on_exit();
     return;
-  }
-  if (operation_running_) {
-    // A run or an upload is abandoned with the program: its handler is still on the stack,
-    // so the process ends here rather than returning into it.
-    std::quick_exit(0);
   }
   QCoreApplication::exit(0);
 }

@@ -119,6 +119,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   const std::optional<std::string>& start_archive() const { return start_archive_; }
   bool open_start_archive() const { return open_start_archive_; }
   bool operation_running() const { return operation_running_; }
+  // True once Stop & Exit (or a signal standing for it) was given.
+  bool exiting() const { return exiting_; }
 
   // Handlers.
   void FormShow();
@@ -230,6 +232,8 @@ class T_StowerForm : public QMainWindow, public BackupControls {
 
   std::string program_folder_;
   UserDialogs& user_;
+  // What runs, uploads and browses talk to: quiet once the program is exiting.
+  std::unique_ptr<UserDialogs> operation_user_;
   Environment& environment_;
   Settings settings_;
   SettingsStore store_;

@@ -5,6 +5,7 @@
 #include "platform/program_folder.h"
 #include "ui/browse_box.h"
 #include "ui/error_form.h"
+#include "ui/exit_signals.h"
 #include "ui/ftp_panel.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
@@ -28,6 +29,7 @@ Program::Program(std::string program_folder, std::vector<std::string> words,
 }
 
 Program::~Program() {
+  exit_signals_.reset();
   // Dialogs first: they hold references into the main window's state.
   log_view_.reset();
   browse_box_.reset();
@@ -48,6 +50,7 @@ void Program::CreateWindows() {
   sched_ = std::make_unique<TSched>(main_->schedule_editor(), *user_, main_.get());
   ftp_panel_ = std::make_unique<TFTP_Panel>(main_->ftp_browser(), main_.get());
   if (own_user_) own_user_->SetWindows(error_form_.get(), no_space_.get());
+  exit_signals_ = std::make_unique<ExitSignals>([this](int) { main_->ExitStower1Click(); });
   Attach();
 }
 

@@ -13,6 +13,7 @@
 namespace tarnvel {
 
 class Environment;
+class ExitSignals;
 class QtUserDialogs;
 class TBrowseBox;
 class TErrorForm;
@@ -65,6 +66,8 @@ class Program {
   std::unique_ptr<TFTP_Panel> ftp_panel_;
   std::unique_ptr<TBrowseBox> browse_box_;
   std::unique_ptr<TLogView> log_view_;
+  // SIGTERM, SIGINT and SIGHUP become Stop & Exit while the windows live.
+  std::unique_ptr<ExitSignals> exit_signals_;
 };
 
 }  // namespace tarnvel

@@ -117,11 +117,13 @@ TEST_F(FtpBrowserTest, FailuresEndInErrorConnectingToServer) {
     std::string password;
     std::string ftp_folder;
     std::string folder_text;
+    std::string refusal;  // the server's own words, the message's second line
   };
   const Case cases[] = {
-      {"wrong password", "wrong", "/home/u", "/"},
-      {"missing folder", TestFtpServer::kPassword, "/gone", "/"},
-      {"missing subfolder", TestFtpServer::kPassword, "/home/u", "nope"},
+      {"wrong password", "wrong", "/home/u", "/", "530 Authentication failed."},
+      {"missing folder", TestFtpServer::kPassword, "/gone", "/", "550 No such file or directory."},
+      {"missing subfolder", TestFtpServer::kPassword, "/home/u", "nope",
+       "550 No such file or directory."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +134,8 @@ TEST_F(FtpBrowserTest, FailuresEndInErrorConnectingToServer) {
 
     EXPECT_FALSE(browser.OpenFolder());
 
-    EXPECT_EQ(user.messages,
-              (std::vector<RecordedMessage>{{MessageKind::kError, "Error connecting to server"}}));
+    EXPECT_EQ(user.messages, (std::vector<RecordedMessage>{
+                                 {MessageKind::kError, "Error connecting to server\n" + c.refusal}}));
     EXPECT_EQ(settings.ftp_folder, c.ftp_folder);
     EXPECT_FALSE(browser.busy());
     EXPECT_FALSE(browser.failure_reason().empty());

@@ -79,10 +79,11 @@ TEST_F(FtpCommandsTest, FailuresAndRefusals) {
   StoreFtpSettings("wrong");
   const auto rejected = Cli({"upload", archive, "--yes"});
   EXPECT_EQ(rejected.status, 1);
-  EXPECT_EQ(rejected.err, "Error connecting to server\n");
+  // The server's refusal follows as a second line.
+  EXPECT_EQ(rejected.err, "Error connecting to server\n530 Authentication failed.\n");
   const auto browse_rejected = Cli({"ftp-browse"});
   EXPECT_EQ(browse_rejected.status, 1);
-  EXPECT_EQ(browse_rejected.err, "Error connecting to server\n");
+  EXPECT_EQ(browse_rejected.err, "Error connecting to server\n530 Authentication failed.\n");
 
   EXPECT_EQ(Cli({"ftp-browse", "docs", "--reset"}).status, 2);
   EXPECT_EQ(Cli({"upload"}).status, 2);

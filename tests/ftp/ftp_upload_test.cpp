@@ -182,12 +182,13 @@ struct FailureCase {
   std::function<void(Settings&, TestFtpServer&)> arrange;
   std::vector<std::string> expected_controls;
   std::string reason;  // a piece of what failed, kept for diagnosis
+  std::string refusal = {};  // the server's own refusal, shown as the message's second line
 };
 
 TEST_F(FtpUploadTest, EveryFailureEndsInErrorConnectingToServer) {
   const FailureCase cases[] = {
       {"wrong password", [](Settings& s, TestFtpServer&) { s.ftp_password = "wrong"; },
-       kControlsAroundAFailedConnect, "530"},
+       kControlsAroundAFailedConnect, "530", "530 Authentication failed."},
       {"refused connection",
        [](Settings& s, TestFtpServer&) {
          s.ftp_host = "127.0.0.1:" + std::to_string(testing::UnusedPort());
@@ -196,7 +197,7 @@ TEST_F(FtpUploadTest, EveryFailureEndsInErrorConnectingToServer) {
       {"unusable port", [](Settings& s, TestFtpServer&) { s.ftp_host = "127.0.0.1:ftp"; },
        kControlsAroundAFailedConnect, "not a port number"},
       {"missing folder", [](Settings& s, TestFtpServer&) { s.ftp_folder = "/no/such/folder"; },
-       kControlsAroundAnUpload, "CWD /no/such/folder: 550"},
+       kControlsAroundAnUpload, "CWD /no/such/folder: 550", "550 No such file or directory."},
       {"missing archive", [](Settings&, TestFtpServer&) {}, kControlsAroundAnUpload,
        "never-built.all"},
       // A line break would end the command and send the rest as a command of its own.
@@ -216,8 +217,9 @@ TEST_F(FtpUploadTest, EveryFailureEndsInErrorConnectingToServer) {
 
     EXPECT_EQ(h.Upload(archive), UploadOutcome::kFailed);
 
-    EXPECT_EQ(h.user.messages,
-              (std::vector<RecordedMessage>{{MessageKind::kError, "Error connecting to server"}}));
+    const std::string second_line = c.refusal.empty() ? "" : "\n" + c.refusal;
+    EXPECT_EQ(h.user.messages, (std::vector<RecordedMessage>{
+                                   {MessageKind::kError, "Error connecting to server" + second_line}}));
     EXPECT_NE(h.failure_reason.find(c.reason), std::string::npos) << h.failure_reason;
     EXPECT_EQ(h.controls.calls, c.expected_controls);
     EXPECT_FALSE(h.busy_after);

@@ -3,6 +3,7 @@
 // the chosen folder, fixed temporary names, damaged streams).
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,105 @@ TEST_F(RestoreTest, PathsThatWouldEscapeTheFolderAreRefusedAndTheOthersGoOn) {
   }
 }
 
+// Below a chosen folder no link is followed: a link planted in the destination would send the
+// file elsewhere. The chosen folder itself may be a link: the user chose it.
+TEST_F(RestoreTest, LinksBelowTheChosenFolderAreRefusedAndTheOthersGoOn) {
+  const std::string elsewhere = folder.MakeFolder("elsewhere");
+  const std::string real = folder.MakeFolder("real");
+  ASSERT_EQ(::symlink(real.c_str(), (folder / "chosen").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (folder / "real/sub").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (folder / "real/deep").c_str()), 0);
+  for (const Generation generation : {Generation::k1, Generation::k3}) {
+    user.messages.clear();
+    ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "l.all", generation,
+        {{"/sub/planted.txt", "bad"}, {"/deep/er/x.txt", "bad"}, {"/fine/ok.txt", "ok"}})));
+    window.SelectAll1Click();
+    const std::string chosen = folder / "chosen";
+    const RestoreResult result = window.Restore1Click(Answer(chosen));
+    EXPECT_EQ(result.restored, std::vector<std::string>{chosen + "/fine/ok.txt"});
+    EXPECT_EQ(ReadFile(real + "/fine/ok.txt"), "ok");
+    EXPECT_EQ(Names(elsewhere), std::vector<std::string>{});
+    ASSERT_GE(user.Texts().size(), 2u);
+    EXPECT_EQ(user.Texts()[0], "File " + chosen + "/sub/planted.txt not created: " + chosen +
+                                   "/sub is a symbolic link");
+    EXPECT_EQ(user.Texts()[1], "File " + chosen + "/deep/er/x.txt not created: " + chosen +
+                                   "/deep is a symbolic link");
+  }
+}
+
+// The original place is walked from "/": links that root or this user owns are followed (a
+// listed source folder may be one), a link anyone else owns is refused.
+TEST_F(RestoreTest, OriginalPlaceFollowsOnlyLinksOfRootOrThisUser) {
+  const std::string mine = folder.MakeFolder("mine");
+  const std::string theirs = folder.MakeFolder("theirs");
+  ASSERT_EQ(::symlink(mine.c_str(), (folder / "own-link").c_str()), 0);
+  ASSERT_EQ(::symlink(theirs.c_str(), (folder / "foreign-link").c_str()), 0);
+  const uid_t stranger = ::geteuid() == 4242 ? 4243 : 4242;
+  ASSERT_EQ(::lchown((folder / "foreign-link").c_str(), stranger, stranger), 0);
+  for (const Generation generation : {Generation::k1, Generation::k3}) {
+    user.messages.clear();
+    ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "o.all", generation,
+        {{folder / "own-link/a/kept.txt", "kept"}, {folder / "foreign-link/b/x.txt", "bad"}})));
+    window.SelectAll1Click();
+    const RestoreResult result = window.Restore1Click(Answer(std::string()));
+    EXPECT_EQ(result.restored, std::vector<std::string>{folder / "own-link/a/kept.txt"});
+    EXPECT_EQ(ReadFile(mine + "/a/kept.txt"), "kept");
+    EXPECT_EQ(Names(theirs), std::vector<std::string>{});
+    ASSERT_FALSE(user.Texts().empty());
+    EXPECT_EQ(user.Texts()[0], "File " + (folder / "foreign-link/b/x.txt") + " not created: " +
+                                   (folder / "foreign-link") +
+                                   " is a symbolic link owned by another user");
+  }
+}
+
+// While its bytes arrive a restored file is readable by this user only; in place it has the
+// mode any new file of this user gets.
+TEST(RestoreModes, TemporariesArePrivateAndTheFileGetsTheUmaskMode) {
+  // Looks at the destination folder whenever the restore lets pending messages run.
+  struct WatchingProgress : Progress {
+    void ProcessPendingMessages() override {
+      for (const auto& entry : ListFolder(folder)) {
+        struct stat st {};
+        if (entry.name.rfind(".tarnvel-", 0) == 0 &&
+            ::stat((folder + entry.name).c_str(), &st) == 0) {
+          temporary_modes.push_back(st.st_mode & 0777);
+        }
+      }
+    }
+    std::string folder;
+    std::vector<mode_t> temporary_modes;
+  };
+  TestFolder folder;
+  ScriptedUser user;
+  WatchingProgress progress;
+  ArchiveMaintenance window{user, progress};
+  const std::string out = folder.MakeFolder("out");
+  progress.folder = out + "/big/";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  // Bytes that do not compress, so the stream is taken in over many pieces.
+  std::string noise(1000000, '\0');
+  uint32_t state = 2463534242u;
+  for (auto& byte : noise) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state);
+  }
+  for (const Generation generation : {Generation::k1, Generation::k3}) {
+    progress.temporary_modes.clear();
+    ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "m.all", generation,
+                                               {{"/big/noise.bin", noise}})));
+    window.SelectAll1Click();
+    ASSERT_TRUE(window.Restore1Click(Answer(out)).failed.empty());
+    EXPECT_FALSE(progress.temporary_modes.empty());
+    for (const mode_t mode : progress.temporary_modes) EXPECT_EQ(mode, 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat((out + "/big/noise.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  }
+}
+
 TEST_F(RestoreTest, DamagedStreamLeavesNoPartialFileAndNamesTheFile) {
   const std::string kept = folder.Write("dest/keep.txt", "the user's own copy");
   const std::string big = std::string(200000, 'q') + "tail";
@@ -266,6 +366,7 @@ TEST_F(RestoreTest, PreviewExtractsOneFileAndCloseRemovesIt) {
   EXPECT_EQ(st.st_mode & 077, 0u);  // a private folder, not the shared /tmp
   window.FormClose();
   EXPECT_FALSE(PathExists(preview));
+  EXPECT_FALSE(PathExists(FolderPart(preview)));  // nothing in use: the folder goes too
   EXPECT_TRUE(window.TempFiles().empty());
   window.FormClose();  // a second close reports nothing
   EXPECT_EQ(user.messages.size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -165,6 +166,34 @@ TEST(SelfExtractor, TheStubPrintsControlCharactersInNamesEscaped) {
   for (const std::string& printed : {list.out, run.out, run.err}) {
     EXPECT_EQ(printed.find_first_of("\x1b\x07"), std::string::npos) << printed;
   }
+}
+
+// The folder named on the command line is taken as it stands; no link below it is followed.
+TEST(SelfExtractor, TheStubFollowsNoLinkBelowTheChosenFolder) {
+  TestFolder folder, target, elsewhere;
+  const std::string archive = WriteTestArchive(
+      folder / "links.all", {{"/sub/planted.txt", "bad"}, {"/deep/er/x.txt", "bad"},
+                             {"/fine/ok.txt", "ok"}});
+  ScriptedUser user;
+  SilentProgress progress;
+  SelfExtractor extractor(kBuiltProgramFolder, user, progress);
+  ASSERT_EQ(extractor.Create(archive), SelfExtractorOutcome::kCreated);
+  const std::string real = target.MakeFolder("real");
+  ASSERT_EQ(::symlink(real.c_str(), (target / "chosen").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (target / "real/sub").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (target / "real/deep").c_str()), 0);
+  const RunResult run = RunIn(target.path(), folder / "links.exe", "chosen");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("File chosen/sub/planted.txt not created\n"
+                         "  (chosen/sub is a symbolic link)\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("File chosen/deep/er/x.txt not created\n"
+                         "  (chosen/deep is a symbolic link)\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(real + "/fine/ok.txt"), "ok");
 }
 
 TEST(SelfExtractor, AProtectedArchiveAsksForItsPin) {

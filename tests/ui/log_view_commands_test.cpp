@@ -253,6 +253,7 @@ TEST_F(LogViewTest, PreviewHandsOneFileToTheShellAndCloseRemovesIt) {
   Trigger("Close1");
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(PathExists(preview));
+  EXPECT_FALSE(PathExists(FolderPart(preview)));  // the private folder goes too
   EXPECT_EQ(user.Texts().size(), 1u);  // nothing to report
   // The window keeps its catalogue while hidden.
   EXPECT_EQ(Rows(), 3);
