@@ -45,7 +45,7 @@ ProgramFolderChoice ChooseProgramFolder(const std::optional<std::string>& chosen
   }
   choice.folder = user_folder;
   try {
-    CreatePrivateFolder(user_folder);
+    CreatePrivateFolderPath(user_folder);
   } catch (const std::exception& error) {
     choice.notices.push_back(error.what());
     return choice;

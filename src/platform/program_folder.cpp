@@ -52,13 +52,13 @@ std::string UserProgramFolder() {
   return UserProgramFolder(xdg_data_home != nullptr ? xdg_data_home : "", home_text);
 }
 
-void CreatePrivateFolder(const std::string& folder) {
+void CreatePrivateFolderPath(const std::string& folder) {
   const std::string path = WithoutTrailingSlash(folder);
   if (path.empty()) throw FileError("Cannot create folder", folder, ENOENT);
   if (FolderExists(path)) return;
   const std::string parent = WithoutTrailingSlash(FolderPart(path));
-  if (!parent.empty()) CreatePrivateFolder(parent);
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (!parent.empty()) CreatePrivateFolderPath(parent);
+  if (::mkdir(path.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
     throw FileError("Cannot create folder", path, errno);
   }
 }

@@ -25,6 +25,6 @@ std::string UserProgramFolder();
 
 // Creates folder and every missing folder above it with mode 0700 (only the owner may look
 // inside: the settings hold the FTP password). Throws FileError with the path and the reason.
-void CreatePrivateFolder(const std::string& folder);
+void CreatePrivateFolderPath(const std::string& folder);
 
 }  // namespace tarnvel
