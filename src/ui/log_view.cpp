@@ -551,6 +551,9 @@ void TLogView::ShowAll1Click() {
 
 void TLogView::ListView1ColumnClick(int column) {
   if (busy_) return;
+  // The highlighted row goes with its entry to wherever the new order puts it.
+  const QModelIndex current = ListView1->currentIndex();
+  const int32_t focused_entry = current.isValid() ? core_->view().EntryAt(current.row()) : -1;
   core_->ListView1ColumnClick(column);
   // The arrow shows the order the rows now stand in: names A to Z and numbers and dates
   // smallest first point up.
@@ -562,6 +565,13 @@ void TLogView::ListView1ColumnClick(int column) {
   header->setSortIndicator(sorted, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   header->setSortIndicatorShown(true);
   ShowCoreState();
+  const std::vector<int32_t>& rows = core_->view().Rows();
+  const auto moved = std::find(rows.begin(), rows.end(), focused_entry);
+  if (focused_entry >= 0 && moved != rows.end()) {
+    ListView1->selectionModel()->setCurrentIndex(
+        model_->index(static_cast<int>(moved - rows.begin()), current.column()),
+        QItemSelectionModel::NoUpdate);
+  }
 }
 
 }  // namespace tarnvel

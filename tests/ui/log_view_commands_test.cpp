@@ -258,6 +258,22 @@ TEST_F(LogViewTest, APreviewFileThatCannotGoIsReportedAtEachClose) {
   EXPECT_EQ(user.Texts().size(), 2u);
 }
 
+TEST_F(LogViewTest, SelectionAndHighlightFollowTheirRowsThroughSorts) {
+  Open(Fixture("three.all"));
+  ClickRow(0);  // report.txt, entry 0
+  QTableView* view = window->list_view();
+  // After each order: report.txt's row, as the sort puts it.
+  const std::vector<std::pair<int, int>> sorts = {{0, 1}, {3, 2}, {3, 0}, {7, 2}};
+  for (const auto& [column, row] : sorts) {
+    SCOPED_TRACE("column " + std::to_string(column));
+    ClickHeader(column);
+    ASSERT_EQ(Cell(row, 0), "report.txt");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{row});
+    EXPECT_EQ(view->currentIndex().row(), row);
+  }
+  EXPECT_EQ(Panel(0), " 3 Files: 1 selected item(s)");
+}
+
 TEST_F(LogViewTest, SavesTheSelectionAsANewArchive) {
   Open(Fixture("three.all"));
   ClickHeader(0);                    // Zebra, report, alpha
