@@ -134,11 +134,11 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
 
   progress_ = std::make_unique<StatusProgress>(Panel3, PBar);
   BackupJob::Hooks hooks;
-  hooks.save_settings = [this] { store_.Save(settings_); };
+  hooks.save_settings = [this] { SaveSettings(); };
   hooks.upload = [this] { UploadArchive(); };
   job_ = std::make_unique<BackupJob>(settings_, program_folder_, user_, *progress_, *this,
                                      environment_, hooks);
-  ftp_browser_ = std::make_unique<FtpBrowser>(settings_, user_, [this] { store_.Save(settings_); });
+  ftp_browser_ = std::make_unique<FtpBrowser>(settings_, user_, [this] { SaveSettings(); });
   ftp_upload_ = std::make_unique<FtpUpload>(settings_, user_, *progress_, *this);
   start_archive_ = StartArchiveFromArguments(words);
 
@@ -149,7 +149,11 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
 
   // The schedule editor takes its working copy of the days from the loaded settings.
   ScheduleEditor::Hooks editor_hooks;
-  editor_hooks.save_settings = [this] { store_.Save(settings_); };
+  editor_hooks.save_settings = [this] {
+    SaveSettings();
+    // What was applied, with what another process stored, is the schedule to edit next.
+    schedule_editor_->TakeActiveSchedule();
+  };
   editor_hooks.form_show = [this] { FormShow(); };
   schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
   ScheduleTrigger::Hooks trigger_hooks;
@@ -415,6 +419,7 @@ void T_StowerForm::showEvent(QShowEvent* event) {
 }
 
 void T_StowerForm::FormShow() {
+  TakeStoredSettings();
   RefreshFtpControls();
   if (start_archive_) {
     open_start_archive_ = true;
@@ -439,11 +444,45 @@ void T_StowerForm::IdleUpdate() {
 
 void T_StowerForm::RefreshSourceList() {
   const QSignalBlocker quiet(LBox);
+  // Folders keep their focus and selection wherever a sort or a merge moved them; a focused
+  // folder that has gone leaves the focus on the row it held.
   const int current = LBox->currentRow();
+  const QString current_folder = current >= 0 ? LBox->item(current)->text() : QString();
+  QStringList selected;
+  for (const QListWidgetItem* item : LBox->selectedItems()) selected << item->text();
   LBox->clear();
   LBox->addItems(ToQt(settings_.source_folders));
-  if (current >= 0 && current < LBox->count()) {
-    LBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  for (int row = 0; row < LBox->count(); ++row) {
+    if (selected.contains(LBox->item(row)->text())) LBox->item(row)->setSelected(true);
+  }
+  const auto moved = LBox->findItems(current_folder, Qt::MatchExactly);
+  const int focus = current < 0 ? -1 : !moved.isEmpty() ? LBox->row(moved.front()) : current;
+  if (focus >= 0 && focus < LBox->count()) {
+    LBox->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+  }
+}
+
+void T_StowerForm::SaveSettings() {
+  const Settings before = settings_;
+  store_.Save(settings_);
+  if (!(settings_ == before)) ShowSettings();
+}
+
+void T_StowerForm::TakeStoredSettings() {
+  Guarded([this] {
+    if (store_.TakeStoredChanges(settings_)) ShowSettings();
+  });
+}
+
+void T_StowerForm::ShowSettings() {
+  SetTargetPath(settings_.target_path);
+  RefreshSourceList();
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
+  // A run or an upload sets the FTP controls itself and restores them when it ends.
+  if (!operation_running_) RefreshFtpControls();
+  // Rows open in the schedule editor are the user's to apply or drop.
+  if (windows_.sched == nullptr || !windows_.sched->isVisible()) {
+    schedule_editor_->TakeActiveSchedule();
   }
 }
 
@@ -499,6 +538,7 @@ void T_StowerForm::DriveComboBox1Change() {
 
 void T_StowerForm::BackUpBtnClick() {
   if (operation_running_) return;
+  TakeStoredSettings();
   operation_running_ = true;
   job_->this_time_only = ThisTime->isChecked();
   Guarded([this] { job_->Run(); });
@@ -538,6 +578,9 @@ void T_StowerForm::SetFTPPath1Click() {
 }
 
 void T_StowerForm::Timer1Timer() {
+  // A schedule or sources stored by tarnvel-cli count from the next tick on; never in the
+  // middle of a run, whose settings stay as it started with them.
+  if (!operation_running_) TakeStoredSettings();
   Guarded([this] { schedule_trigger_->Tick(); });
 }
 
@@ -593,6 +636,17 @@ void T_StowerForm::CloseBtnClick() {
   } else {
     showMinimized();
   }
+}
+
+void T_StowerForm::TakeLaterStart(const std::vector<std::string>& words) {
+  TrayIconDoubleClick();
+  const auto archive = StartArchiveFromArguments(words);
+  if (!archive || windows_.log_view == nullptr) return;
+  // Opened as a start archive is: without asking.
+  start_archive_ = archive;
+  open_start_archive_ = true;
+  windows_.log_view->OpenArchive(*archive);
+  LogBtnClick();
 }
 
 void T_StowerForm::TrayIconDoubleClick() {
