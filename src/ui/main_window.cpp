@@ -107,8 +107,8 @@ void SourceListBox::dropEvent(QDropEvent* event) {
 }
 
 void SourceListBox::keyPressEvent(QKeyEvent* event) {
-  if (event->text() == "U") {
-    emit capitalUPressed();
+  if (event->text() == "U" || event->key() == Qt::Key_Delete) {
+    emit removeKeyPressed();
     return;
   }
   QListWidget::keyPressEvent(event);
@@ -336,7 +336,7 @@ void T_StowerForm::BuildControls() {
   connect(TarPath, &TargetPathLabel::clicked, this, &T_StowerForm::BrowseBtnClick);
   connect(LBox, &SourceListBox::folderDropped, this,
           [this](const QString&) { Guarded([this] { AddBtnClick(); }); });
-  connect(LBox, &SourceListBox::capitalUPressed, this, &T_StowerForm::RemoveFocusedEntry);
+  connect(LBox, &SourceListBox::removeKeyPressed, this, &T_StowerForm::RemoveFocusedEntry);
   connect(DLBox, &FolderTree::folderOpened, Label8, &QLabel::setText);
   connect(DriveComboBox1, &DriveChooser::driveChanged, this, [this] { DriveComboBox1Change(); });
 
@@ -354,6 +354,7 @@ void T_StowerForm::BuildMenus() {
   SaveProfile1 = MakeAction(File1, "SaveProfile1", "&Save Profile");
   File1->addSeparator();
   ExitStower1 = MakeAction(File1, "ExitStower1", "Stop && E&xit Tarn Vel! Backup");
+  ExitStower1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   View1 = menuBar()->addMenu("&View");
   View1->setObjectName("View1");
@@ -372,6 +373,7 @@ void T_StowerForm::BuildMenus() {
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");
   HelponStower1 = MakeAction(Help1, "HelponStower1", "Help on Tarn Vel! Backup...");
+  HelponStower1->setShortcut(QKeySequence(Qt::Key_F1));
   Help1->addSeparator();
   About1 = MakeAction(Help1, "About1", "About...");
 
@@ -699,6 +701,9 @@ void T_StowerForm::EnableMainControls(bool enabled) {
     control->setEnabled(enabled);
   }
   Options1->menuAction()->setEnabled(enabled);
+  // A profile opened during a run would change the sources and target under it.
+  OpenProfile1->setEnabled(enabled);
+  SaveProfile1->setEnabled(enabled);
 }
 
 void T_StowerForm::ShowCancelButton(bool shown) { CancelBtn->setVisible(shown); }

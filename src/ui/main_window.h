@@ -65,7 +65,7 @@ class TargetPathLabel : public QLabel {
 };
 
 // The source list: takes drops from the folder tree only, and deletes the focused entry on a
-// capital U.
+// capital U or the Delete key.
 class SourceListBox : public QListWidget {
   Q_OBJECT
  public:
@@ -73,7 +73,7 @@ class SourceListBox : public QListWidget {
   QWidget* accepted_drag_source = nullptr;
  signals:
   void folderDropped(const QString& folder);
-  void capitalUPressed();
+  void removeKeyPressed();
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -126,7 +126,7 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void AddBtnClick();
   void AddFolder(const QString& folder);  // the drop
   void RemoveBtnClick();
-  void RemoveFocusedEntry();  // capital U
+  void RemoveFocusedEntry();  // capital U, Delete
   void ClearAllBtnClick();
   void BackUpBtnClick();
   void CancelBtnClick();

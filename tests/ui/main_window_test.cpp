@@ -129,6 +129,11 @@ TEST_F(MainWindowTest, AddNormalizesRemoveAndCapitalU) {
   QTest::keyClick(form.LBox, 'U', Qt::ShiftModifier);
   ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps}));
   EXPECT_EQ(form.LBox->count(), 1);
+  // So does the Delete key.
+  form.AddFolder(QString::fromStdString(data));
+  form.LBox->setCurrentRow(1);
+  QTest::keyClick(form.LBox, Qt::Key_Delete);
+  ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps}));
 
   // Remove deletes every selected entry.
   const std::string third = WithoutTrailingSlash(folder.MakeFolder("Zeta"));
@@ -199,6 +204,18 @@ TEST_F(MainWindowTest, HelpOpensThePageInTheProgramFolder) {
   window().HelponStower1->trigger();
   ASSERT_EQ(user.opened.size(), 1u);
   EXPECT_EQ(user.opened[0], program_folder() + "tarnvelhlp.htm");
+}
+
+TEST_F(MainWindowTest, F1OpensHelpAndCtrlQExits) {
+  Start();
+  T_StowerForm& form = window();
+  bool exited = false;
+  form.on_exit = [&] { exited = true; };
+  form.activateWindow();
+  QTest::keyClick(&form, Qt::Key_F1);
+  ASSERT_EQ(user.opened, std::vector<std::string>{program_folder() + "tarnvelhlp.htm"});
+  QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(exited);
 }
 
 TEST_F(MainWindowTest, CloseHidesToTheNotificationAreaAndDoubleClickBringsItBack) {
