@@ -65,6 +65,12 @@ bool QtUserDialogs::Ask(const std::string& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtUserDialogs::Confirm(const std::string& question) {
+  return QMessageBox::question(parent_, kApplicationTitle, ToQt(question),
+                               QMessageBox::Yes | QMessageBox::Cancel,
+                               QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtUserDialogs::AskText(const std::string& caption,
                                                   const std::string& prompt, bool masked) {
   bool accepted = false;

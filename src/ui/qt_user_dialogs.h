@@ -29,6 +29,7 @@ class QtUserDialogs : public UserDialogs {
 
   void Show(MessageKind kind, const std::string& text) override;
   bool Ask(const std::string& question) override;
+  bool Confirm(const std::string& question) override;
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      bool masked) override;
   std::optional<std::string> ChooseFile(const FileQuestion& question) override;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -242,6 +243,26 @@ TEST(QtUserDialogs, ErrorLogAndLowSpaceTextsReachTheirWindows) {
   QTimer::singleShot(0, &no_space, [&] { no_space.SpeedButton1->click(); });
   dialogs.Show(MessageKind::kNoSpace, "Unable to copy archive to target folder\r\n\r\nThe archive");
   EXPECT_EQ(no_space.Label1->text(), "Unable to copy archive to target folder\n\nThe archive");
+}
+
+// Answers the next message box with button, noting the buttons it offered.
+void AnswerMessageBox(QMessageBox::StandardButton button, QMessageBox::StandardButtons& offered) {
+  QTimer::singleShot(0, [button, &offered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    offered = box->standardButtons();
+    box->button(button)->click();
+  });
+}
+
+TEST(QtUserDialogs, ConfirmOffersYesAndCancel) {
+  QtUserDialogs dialogs;
+  QMessageBox::StandardButtons offered;
+  AnswerMessageBox(QMessageBox::Cancel, offered);
+  EXPECT_FALSE(dialogs.Confirm("FTP Upload to /pub"));
+  EXPECT_EQ(offered, QMessageBox::Yes | QMessageBox::Cancel);
+  AnswerMessageBox(QMessageBox::Yes, offered);
+  EXPECT_TRUE(dialogs.Confirm("FTP Upload to /pub"));
 }
 
 class SchedTest : public ProgramTest {
