@@ -3,9 +3,8 @@
 // scheduled run): asks "FTP Upload to " + FtpFolder (Yes or Cancel), connects with the stored
 // host, user and password, changes into FtpFolder ("/" when empty), stores the archive under
 // its own file name, asks the server for its folder and changes into it, and disconnects. The
-// status text
-// shows the average speed, the progress position the bytes sent; Cancel (Progress) aborts the
-// transfer with ABOR.
+// status text shows the average speed, the progress position the bytes sent; Cancel (Progress)
+// aborts the transfer with ABOR.
 //
 // Every failure ends in one of two messages: "User cancelled upload" after Cancel, "Error
 // connecting to server" otherwise (refused connection, rejected login or folder, broken or
