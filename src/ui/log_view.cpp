@@ -402,6 +402,11 @@ void TLogView::OpenLog1Click() {
   RunLong([this] { core_->OpenLog1Click(); });
 }
 
+void TLogView::SetStartFolder(StartFolderSource start_folder) {
+  start_folder_ = start_folder;
+  restore_form_->SetStartFolder(std::move(start_folder));
+}
+
 void TLogView::DeleteArchive1Click() {
   if (deletion_->panel_shown()) {
     LeaveDeletionMode();
@@ -412,7 +417,7 @@ void TLogView::DeleteArchive1Click() {
   SetDeletionModeControls(true);
   if (deletion_->folder().empty()) {
     // The list starts with the folder the program works in.
-    Panel1->OpenFolder(QDir::currentPath());
+    Panel1->OpenFolder(StartFolderOf(start_folder_));
   }
   Panel1->ShowArchives();
   ShowCoreState();

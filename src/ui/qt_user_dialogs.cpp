@@ -99,7 +99,8 @@ std::optional<std::string> QtUserDialogs::ChooseFile(const FileQuestion& questio
   }
   QString folder = ToQt(question.initial_folder);
   if (folder.isEmpty()) folder = last_folder_;
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (folder.isEmpty()) folder = StartFolderOf(start_folder_);
+  dialog.setDirectory(folder);
   if (!question.initial_name.empty()) dialog.selectFile(ToQt(question.initial_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   last_folder_ = dialog.directory().absolutePath();

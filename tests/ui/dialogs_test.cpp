@@ -3,7 +3,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +21,8 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "ui/browse_box.h"
+#include "ui/dialog_start_folder.h"
+#include "ui/qt_text.h"
 #include "ui/error_form.h"
 #include "ui/folder_tree.h"
 #include "ui/ftp_panel.h"
@@ -263,6 +267,34 @@ TEST(QtUserDialogs, ConfirmOffersYesAndCancel) {
   EXPECT_EQ(offered, QMessageBox::Yes | QMessageBox::Cancel);
   AnswerMessageBox(QMessageBox::Yes, offered);
   EXPECT_TRUE(dialogs.Confirm("FTP Upload to /pub"));
+}
+
+TEST(QtUserDialogs, FileDialogsStartInTheGivenFolderNotTheWorkingFolder) {
+  TestFolder folder;
+  QtUserDialogs dialogs;
+  dialogs.SetStartFolder([&] { return ToQt(folder.path()); });
+  QString started;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    started = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  EXPECT_EQ(dialogs.ChooseFile(FileQuestion{}), std::nullopt);
+  EXPECT_EQ(FromQt(started), WithoutTrailingSlash(folder.path()));
+}
+
+TEST(DialogStartFolder, TheTargetWhenItExistsOtherwiseHome) {
+  TestFolder folder;
+  const std::string home = FromQt(QDir::homePath());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {WithoutTrailingSlash(folder.path()), WithoutTrailingSlash(folder.path())},
+      {folder / "missing", home},
+      {"", home},
+  };
+  for (const auto& [target, expected] : cases) {
+    EXPECT_EQ(FromQt(DialogStartFolder(target)), expected) << target;
+  }
 }
 
 class SchedTest : public ProgramTest {

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "archive/archive_reader.h"
+#include "maintenance/archive_deletion.h"
 #include "log_view_fixture.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -272,6 +273,22 @@ TEST_F(LogViewTest, SelectionAndHighlightFollowTheirRowsThroughSorts) {
     EXPECT_EQ(view->currentIndex().row(), row);
   }
   EXPECT_EQ(Panel(0), " 3 Files: 1 selected item(s)");
+}
+
+TEST_F(LogViewTest, RestoreAndDeletionStartInTheGivenFolderNotTheWorkingFolder) {
+  const std::string target = folder / "arc";
+  window->SetStartFolder([&] { return ToQt(target); });
+  Open(Fixture("three.all"));
+  ClickRow(0);
+  QString restore_started;
+  WhenShown<TForm2>([&](TForm2* form) {
+    restore_started = form->folder();
+    QTest::mouseClick(form->cancel_button(), Qt::LeftButton);
+  });
+  Trigger("Restore1");
+  EXPECT_EQ(FromQt(restore_started), WithoutTrailingSlash(target));
+  Trigger("DeleteArchive1");
+  EXPECT_EQ(WithoutTrailingSlash(window->deletion().folder()), WithoutTrailingSlash(target));
 }
 
 TEST_F(LogViewTest, SavesTheSelectionAsANewArchive) {

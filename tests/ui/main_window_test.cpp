@@ -22,6 +22,7 @@
 #include "platform/file_system.h"
 #include "ui/folder_tree.h"
 #include "support/archive_builder.h"
+#include "maintenance/archive_deletion.h"
 #include "ui/log_view.h"
 #include "ui_fixture.h"
 
@@ -204,6 +205,14 @@ TEST_F(MainWindowTest, HelpOpensThePageInTheProgramFolder) {
   window().HelponStower1->trigger();
   ASSERT_EQ(user.opened.size(), 1u);
   EXPECT_EQ(user.opened[0], program_folder() + "tarnvelhlp.htm");
+}
+
+TEST_F(MainWindowTest, ArchiveDialogsStartInTheTargetFolder) {
+  Start();
+  const std::string target = WithoutTrailingSlash(folder.MakeFolder("target"));
+  window().SetTargetPath(target);
+  program->log_view().DeleteArchive1Click();
+  EXPECT_EQ(WithoutTrailingSlash(program->log_view().deletion().folder()), target);
 }
 
 TEST_F(MainWindowTest, F1OpensHelpAndCtrlQExits) {
