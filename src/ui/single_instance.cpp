@@ -84,12 +84,16 @@ std::optional<int> SingleInstance::ClaimOrHandOver(const std::vector<std::string
     QLocalServer::removeServer(socket_path_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(socket_path_)) {
-      std::cerr << "Later starts cannot reach this program: " << FromQt(server_.errorString())
-                << "\n";
+      std::cerr << "Cannot listen on " << FromQt(socket_path_) << " for later starts: "
+                << FromQt(server_.errorString()) << "\n";
     }
     return std::nullopt;
   }
-  if (lock_->error() != QLockFile::LockFailedError) return std::nullopt;
+  if (lock_->error() != QLockFile::LockFailedError) {
+    std::cerr << "Cannot make the lock file " << FromQt(socket_path_ + ".lock")
+              << "; this start runs on its own.\n";
+    return std::nullopt;
+  }
   std::string failure;
   if (HandOver(words, failure)) return 0;
   std::cerr << "Tarn Vel! Backup is already running for the program folder " << state_folder_

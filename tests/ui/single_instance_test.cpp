@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLockFile>
 #include <QProcess>
 
 #include "config/schedule_editor.h"
@@ -69,6 +70,21 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsArchiveToTheRunningWindow) {
   EXPECT_EQ(program->log_view().archive_path(), archive);
   EXPECT_TRUE(program->log_view().isVisible());
   EXPECT_TRUE(user.messages.empty()) << user.Texts().front();
+}
+
+TEST_F(SingleInstanceTest, AProgramThatHoldsTheFolderButDoesNotAnswerIsReported) {
+  folder.MakeFolder("held");
+  // Held as a program that has taken the lock but never listens.
+  QLockFile lock(SingleInstance::SocketPathFor(folder / "held") + ".lock");
+  ASSERT_TRUE(lock.tryLock(0));
+  QProcess second;
+  StartProgram(second, {"--program-folder", ToQt(folder / "held")});
+  ASSERT_TRUE(second.waitForStarted()) << second.errorString().toStdString();
+  ASSERT_TRUE(Ended(second));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_NE(second.readAllStandardError().toStdString().find(
+                "Tarn Vel! Backup is already running for the program folder " + folder / "held"),
+            std::string::npos);
 }
 
 TEST_F(SingleInstanceTest, EachStateFolderHasItsOwnProgram) {
