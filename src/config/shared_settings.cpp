@@ -36,7 +36,9 @@ void MergeFolders(const std::vector<std::string>& base, const std::vector<std::s
 }
 
 void Merge(const Settings& base, const Settings& theirs, Settings& ours) {
-  for (size_t i = 0; i < ours.days.size(); ++i) TakeTheirs(base.days[i], theirs.days[i], ours.days[i]);
+  for (size_t i = 0; i < ours.days.size(); ++i) {
+    TakeTheirs(base.days[i], theirs.days[i], ours.days[i]);
+  }
   TakeTheirs(base.ftp_folder, theirs.ftp_folder, ours.ftp_folder);
   TakeTheirs(base.ftp_password, theirs.ftp_password, ours.ftp_password);
   TakeTheirs(base.ftp_user, theirs.ftp_user, ours.ftp_user);

@@ -59,7 +59,8 @@ quint32 DeclaredLength(const QByteArray& received) {
 
 QString SingleInstance::SocketPathFor(const std::string& state_folder) {
   const QFileInfo info(ToQt(state_folder));
-  const QString real = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+  const QString real =
+      info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
   const QByteArray digest =
       QCryptographicHash::hash(real.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -10,7 +10,6 @@
 #include "config/schedule_editor.h"
 #include "config/settings_store.h"
 #include "ftp/ftp_browser.h"
-#include "platform/paths.h"
 #include "support/archive_builder.h"
 #include "support/run_cli.h"
 #include "ui/log_view.h"
@@ -54,7 +53,8 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsArchiveToTheRunningWindow) {
   ASSERT_FALSE(window().isVisible());
 
   folder.MakeFolder("My Backups");
-  const std::string archive = WriteTestArchive(folder / "My Backups/Week.ALL", {{"/d/a.txt", "a"}});
+  const std::string archive =
+      WriteTestArchive(folder / "My Backups/Week.ALL", {{"/d/a.txt", "a"}});
   const std::string typed = folder / "My Backups/Week.ALL";
   const auto blank = typed.find(' ');
   QProcess second;
@@ -95,7 +95,8 @@ TEST_F(SingleInstanceTest, EachStateFolderHasItsOwnProgram) {
   // Another folder is another program, with its own settings file.
   SingleInstance other(folder / "two");
   EXPECT_FALSE(other.ClaimOrHandOver({}).has_value());
-  EXPECT_NE(SingleInstance::SocketPathFor(folder / "one"), SingleInstance::SocketPathFor(folder / "two"));
+  EXPECT_NE(SingleInstance::SocketPathFor(folder / "one"),
+            SingleInstance::SocketPathFor(folder / "two"));
   // Every spelling of one folder names the same program.
   EXPECT_EQ(SingleInstance::SocketPathFor(folder / "one"),
             SingleInstance::SocketPathFor(folder / "two/../one/"));
