@@ -3,7 +3,6 @@
 // a stop during a run cancels it as "Cancel Backup?" answered Yes would.
 
 #include <sys/select.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +15,7 @@
 #include "cli/interrupt_answering_user.h"
 #include "config/backup_runner.h"
 #include "config/schedule_trigger.h"
-#include "config/settings_store.h"
+#include "config/shared_settings.h"
 #include "ftp/ftp_upload.h"
 
 namespace tarnvel::cli {
@@ -31,22 +30,6 @@ void OnStopSignal(int) {
   if (stop_progress != nullptr) stop_progress->RequestCancel();
 }
 
-// Modification time and size of the settings file, to notice changes made by other commands
-// ("tarnvel-cli schedule set") while the scheduler runs.
-struct FileStamp {
-  bool exists = false;
-  int64_t modified_ns = 0;
-  int64_t size = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {true, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-          static_cast<int64_t>(st.st_size)};
-}
-
 // Waits up to milliseconds with SIGINT and SIGTERM let through only while waiting, so a stop
 // that arrives just before the wait is not missed.
 void WaitForTickOrStop(int64_t milliseconds, const sigset_t& waiting_mask) {
@@ -58,11 +41,11 @@ void WaitForTickOrStop(int64_t milliseconds, const sigset_t& waiting_mask) {
 
 int Run(Context& context, Arguments& arguments) {
   arguments.Positional(0);
-  const SettingsStore store(context.program_folder);
-  const std::string settings_file = store.program_folder() + kScrambledSettingsName;
+  // Shared with the window and other commands: what they store is taken over at each tick
+  // and before each save, and a run's save keeps their edits.
+  SharedSettings store(context.program_folder);
   Settings settings;
   store.Load(settings);
-  FileStamp loaded_stamp = StampOf(settings_file);
 
   InterruptAnsweringUser user(context.user, [] { return stop_requested.load(); });
   BackupControls controls;
@@ -96,16 +79,10 @@ int Run(Context& context, Arguments& arguments) {
   using Clock = std::chrono::steady_clock;
   auto next_tick = Clock::now();
   while (!stop_requested.load()) {
-    const FileStamp stamp = StampOf(settings_file);
-    if (!(stamp == loaded_stamp)) {
-      loaded_stamp = stamp;
-      Settings fresh;
-      try {
-        store.Load(fresh);
-        settings = fresh;
-      } catch (const std::exception& error) {
-        user.Error(error.what());  // the settings in use stay
-      }
+    try {
+      store.TakeStoredChanges(settings);
+    } catch (const std::exception& error) {
+      user.Error(error.what());  // the settings in use stay
     }
     // A stop during the run reaches it as Cancel.
     ::sigprocmask(SIG_SETMASK, &waiting_mask, nullptr);

@@ -68,6 +68,9 @@ class ScheduleEditor {
   void ClearAll();
   // ApplyBtn.
   ApplyOutcome Apply();
+  // The active schedule changed outside the editor (stored by another process): the working
+  // copy starts again from it.
+  void TakeActiveSchedule() { working_days_ = settings_.days; }
   // CloseSchedBtn: closes without applying.
   void Done() { visible_ = false; }
 

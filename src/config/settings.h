@@ -46,6 +46,8 @@ struct Settings {
   bool FtpConfigured() const {
     return !ftp_user.empty() && !ftp_password.empty() && !ftp_host.empty();
   }
+
+  bool operator==(const Settings&) const = default;
 };
 
 }  // namespace tarnvel

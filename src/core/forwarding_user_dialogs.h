@@ -13,6 +13,7 @@ class ForwardingUserDialogs : public UserDialogs {
 
   void Show(MessageKind kind, const std::string& text) override { inner_.Show(kind, text); }
   bool Ask(const std::string& question) override { return inner_.Ask(question); }
+  bool Confirm(const std::string& question) override { return inner_.Confirm(question); }
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      bool masked) override {
     return inner_.AskText(caption, prompt, masked);

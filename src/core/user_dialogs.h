@@ -36,6 +36,10 @@ class UserDialogs {
   // A Yes/No confirmation; true for Yes.
   virtual bool Ask(const std::string& question) = 0;
 
+  // A confirmation with the buttons Yes and Cancel; true for Yes, false for Cancel or a closed
+  // box. A front end without such a box asks it as a Yes/No question.
+  virtual bool Confirm(const std::string& question) { return Ask(question); }
+
   // A line of text (an input box); nullopt when the user cancels.
   virtual std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                              bool masked) = 0;

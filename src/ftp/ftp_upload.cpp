@@ -18,7 +18,7 @@ FtpUpload::FtpUpload(const Settings& settings, UserDialogs& user, Progress& prog
 
 UploadOutcome FtpUpload::Run(const std::string& archive_path) {
   failure_reason_.clear();
-  if (!user_.Ask("FTP Upload to " + settings_.ftp_folder)) return UploadOutcome::kDeclined;
+  if (!user_.Confirm("FTP Upload to " + settings_.ftp_folder)) return UploadOutcome::kDeclined;
 
   // The window keeps serving its events during the transfer (the schedule editor may apply
   // new settings meanwhile): this upload goes where it was asked to go.

@@ -1,10 +1,10 @@
 #pragma once
 // The FTP upload of the last archive (the main window's "FTP" button, or the end of a
-// scheduled run): asks "FTP Upload to " + FtpFolder, connects with the stored host, user and
-// password, changes into FtpFolder ("/" when empty), stores the archive under its own file
-// name, asks the server for its folder and changes into it, and disconnects. The status text
-// shows the average speed, the progress position the bytes sent; Cancel (Progress) aborts the
-// transfer with ABOR.
+// scheduled run): asks "FTP Upload to " + FtpFolder (Yes or Cancel), connects with the stored
+// host, user and password, changes into FtpFolder ("/" when empty), stores the archive under
+// its own file name, asks the server for its folder and changes into it, and disconnects. The
+// status text shows the average speed, the progress position the bytes sent; Cancel (Progress)
+// aborts the transfer with ABOR.
 //
 // Every failure ends in one of two messages: "User cancelled upload" after Cancel (seen within
 // a fraction of a second at every step, connecting included), "Error connecting to server"
@@ -25,7 +25,7 @@
 namespace tarnvel {
 
 enum class UploadOutcome {
-  kDeclined,  // "FTP Upload to ..." answered No: nothing happened
+  kDeclined,  // "FTP Upload to ..." answered Cancel: nothing happened
   kUploaded,
   kCancelled,  // "User cancelled upload"
   kFailed,     // "Error connecting to server"

@@ -402,6 +402,11 @@ void TLogView::OpenLog1Click() {
   RunLong([this] { core_->OpenLog1Click(); });
 }
 
+void TLogView::SetStartFolder(StartFolderSource start_folder) {
+  start_folder_ = start_folder;
+  restore_form_->SetStartFolder(std::move(start_folder));
+}
+
 void TLogView::DeleteArchive1Click() {
   if (deletion_->panel_shown()) {
     LeaveDeletionMode();
@@ -412,7 +417,7 @@ void TLogView::DeleteArchive1Click() {
   SetDeletionModeControls(true);
   if (deletion_->folder().empty()) {
     // The list starts with the folder the program works in.
-    Panel1->OpenFolder(QDir::currentPath());
+    Panel1->OpenFolder(StartFolderOf(start_folder_));
   }
   Panel1->ShowArchives();
   ShowCoreState();
@@ -551,6 +556,9 @@ void TLogView::ShowAll1Click() {
 
 void TLogView::ListView1ColumnClick(int column) {
   if (busy_) return;
+  // The highlighted row goes with its entry to wherever the new order puts it.
+  const QModelIndex current = ListView1->currentIndex();
+  const int32_t focused_entry = current.isValid() ? core_->view().EntryAt(current.row()) : -1;
   core_->ListView1ColumnClick(column);
   // The arrow shows the order the rows now stand in: names A to Z and numbers and dates
   // smallest first point up.
@@ -562,6 +570,13 @@ void TLogView::ListView1ColumnClick(int column) {
   header->setSortIndicator(sorted, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   header->setSortIndicatorShown(true);
   ShowCoreState();
+  const std::vector<int32_t>& rows = core_->view().Rows();
+  const auto moved = std::find(rows.begin(), rows.end(), focused_entry);
+  if (focused_entry >= 0 && moved != rows.end()) {
+    ListView1->selectionModel()->setCurrentIndex(
+        model_->index(static_cast<int>(moved - rows.begin()), current.column()),
+        QItemSelectionModel::NoUpdate);
+  }
 }
 
 }  // namespace tarnvel

@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 
+#include "ui/dialog_start_folder.h"
+
 class QAction;
 class QItemSelection;
 class QLabel;
@@ -48,6 +50,8 @@ class TLogView : public QMainWindow {
                     QWidget* parent = nullptr);
   ~TLogView() override;
 
+  // Where the restore dialog and the archive list of the deletion mode start.
+  void SetStartFolder(StartFolderSource start_folder);
   // Opens path without asking for a file (the command line's archive) and shows the window.
   void OpenArchive(const std::string& path);
   // The path of the loaded archive, empty until one is opened.
@@ -121,6 +125,7 @@ class TLogView : public QMainWindow {
   std::unique_ptr<FindForm> find_;
   std::unique_ptr<FindInFiles> find_in_files_;
   std::unique_ptr<FindByDate> find_by_date_;
+  StartFolderSource start_folder_;
 
   QTableView* ListView1 = nullptr;
   CatalogueModel* model_ = nullptr;

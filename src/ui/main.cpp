@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/resources.h"
+#include "ui/single_instance.h"
 #include "ui/start_options.h"
 
 int main(int argc, char** argv) {
@@ -34,9 +35,16 @@ int main(int argc, char** argv) {
   const tarnvel::ProgramArguments split = tarnvel::SplitProgramArguments(arguments);
   const tarnvel::ProgramFolderChoice choice = tarnvel::ChooseProgramFolder(split.program_folder);
 
+  // One window per user and state folder: a later start hands its words over and ends.
+  tarnvel::SingleInstance instance(choice.folder);
+  if (const auto handed_over = instance.ClaimOrHandOver(split.words)) return *handed_over;
+
   tarnvel::Program program(choice.folder, split.words, tarnvel::Environment::Real());
   program.Start(choice.notices);
   // An exit asked for during the splash (a signal) ended only the splash's own loop.
   if (program.main_window().exiting()) return 0;
+  instance.SetReceiver([&program](const std::vector<std::string>& words) {
+    program.main_window().TakeLaterStart(words);
+  });
   return QApplication::exec();
 }

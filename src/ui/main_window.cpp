@@ -113,8 +113,8 @@ void SourceListBox::dropEvent(QDropEvent* event) {
 }
 
 void SourceListBox::keyPressEvent(QKeyEvent* event) {
-  if (event->text() == "U") {
-    emit capitalUPressed();
+  if (event->text() == "U" || event->key() == Qt::Key_Delete) {
+    emit removeKeyPressed();
     return;
   }
   QListWidget::keyPressEvent(event);
@@ -141,14 +141,14 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
   progress_ = std::make_unique<StatusProgress>(Panel3, PBar, AddByteProgressLabel(StatusBar1));
   operation_user_ = std::make_unique<ExitingUser>(user_, [this] { return exiting_; });
   BackupJob::Hooks hooks;
-  hooks.save_settings = [this] { store_.Save(settings_); };
+  hooks.save_settings = [this] { SaveSettings(); };
   hooks.upload = [this] { UploadArchive(); };
   job_ = std::make_unique<BackupJob>(settings_, program_folder_, *operation_user_, *progress_,
                                      *this, environment_, hooks);
   // A browse waits on the server with the window's own events held back, but an exit request
   // (a signal) is still seen and ends it.
   ftp_browser_ = std::make_unique<FtpBrowser>(
-      settings_, *operation_user_, [this] { store_.Save(settings_); }, FtpTimeouts{}, [this] {
+      settings_, *operation_user_, [this] { SaveSettings(); }, FtpTimeouts{}, [this] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !exiting_;
       });
@@ -162,7 +162,11 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
 
   // The schedule editor takes its working copy of the days from the loaded settings.
   ScheduleEditor::Hooks editor_hooks;
-  editor_hooks.save_settings = [this] { store_.Save(settings_); };
+  editor_hooks.save_settings = [this] {
+    SaveSettings();
+    // What was applied, with what another process stored, is the schedule to edit next.
+    schedule_editor_->TakeActiveSchedule();
+  };
   editor_hooks.form_show = [this] { FormShow(); };
   schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
   ScheduleTrigger::Hooks trigger_hooks;
@@ -348,7 +352,7 @@ void T_StowerForm::BuildControls() {
   connect(TarPath, &TargetPathLabel::clicked, this, &T_StowerForm::BrowseBtnClick);
   connect(LBox, &SourceListBox::folderDropped, this,
           [this](const QString&) { Guarded([this] { AddBtnClick(); }); });
-  connect(LBox, &SourceListBox::capitalUPressed, this, &T_StowerForm::RemoveFocusedEntry);
+  connect(LBox, &SourceListBox::removeKeyPressed, this, &T_StowerForm::RemoveFocusedEntry);
   connect(DLBox, &FolderTree::folderOpened, Label8, &QLabel::setText);
   connect(DriveComboBox1, &DriveChooser::driveChanged, this, [this] { DriveComboBox1Change(); });
 
@@ -366,6 +370,7 @@ void T_StowerForm::BuildMenus() {
   SaveProfile1 = MakeAction(File1, "SaveProfile1", "&Save Profile");
   File1->addSeparator();
   ExitStower1 = MakeAction(File1, "ExitStower1", "Stop && E&xit Tarn Vel! Backup");
+  ExitStower1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   View1 = menuBar()->addMenu("&View");
   View1->setObjectName("View1");
@@ -384,6 +389,7 @@ void T_StowerForm::BuildMenus() {
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");
   HelponStower1 = MakeAction(Help1, "HelponStower1", "Help on Tarn Vel! Backup...");
+  HelponStower1->setShortcut(QKeySequence(Qt::Key_F1));
   Help1->addSeparator();
   About1 = MakeAction(Help1, "About1", "About...");
 
@@ -431,6 +437,7 @@ void T_StowerForm::showEvent(QShowEvent* event) {
 }
 
 void T_StowerForm::FormShow() {
+  TakeStoredSettings();
   RefreshFtpControls();
   if (start_archive_) {
     open_start_archive_ = true;
@@ -455,11 +462,45 @@ void T_StowerForm::IdleUpdate() {
 
 void T_StowerForm::RefreshSourceList() {
   const QSignalBlocker quiet(LBox);
+  // Folders keep their focus and selection wherever a sort or a merge moved them; a focused
+  // folder that has gone leaves the focus on the row it held.
   const int current = LBox->currentRow();
+  const QString current_folder = current >= 0 ? LBox->item(current)->text() : QString();
+  QStringList selected;
+  for (const QListWidgetItem* item : LBox->selectedItems()) selected << item->text();
   LBox->clear();
   LBox->addItems(ToQt(settings_.source_folders));
-  if (current >= 0 && current < LBox->count()) {
-    LBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  for (int row = 0; row < LBox->count(); ++row) {
+    if (selected.contains(LBox->item(row)->text())) LBox->item(row)->setSelected(true);
+  }
+  const auto moved = LBox->findItems(current_folder, Qt::MatchExactly);
+  const int focus = current < 0 ? -1 : !moved.isEmpty() ? LBox->row(moved.front()) : current;
+  if (focus >= 0 && focus < LBox->count()) {
+    LBox->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+  }
+}
+
+void T_StowerForm::SaveSettings() {
+  const Settings before = settings_;
+  store_.Save(settings_);
+  if (!(settings_ == before)) ShowSettings();
+}
+
+void T_StowerForm::TakeStoredSettings() {
+  Guarded([this] {
+    if (store_.TakeStoredChanges(settings_)) ShowSettings();
+  });
+}
+
+void T_StowerForm::ShowSettings() {
+  SetTargetPath(settings_.target_path);
+  RefreshSourceList();
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
+  // A run or an upload sets the FTP controls itself and restores them when it ends.
+  if (!operation_running_) RefreshFtpControls();
+  // Rows open in the schedule editor are the user's to apply or drop.
+  if (windows_.sched == nullptr || !windows_.sched->isVisible()) {
+    schedule_editor_->TakeActiveSchedule();
   }
 }
 
@@ -515,6 +556,7 @@ void T_StowerForm::DriveComboBox1Change() {
 
 void T_StowerForm::BackUpBtnClick() {
   if (operation_running_) return;
+  TakeStoredSettings();
   operation_running_ = true;
   job_->this_time_only = ThisTime->isChecked();
   last_run_outcome_.reset();
@@ -574,6 +616,9 @@ void T_StowerForm::SetFTPPath1Click() {
 }
 
 void T_StowerForm::Timer1Timer() {
+  // A schedule or sources stored by tarnvel-cli count from the next tick on; never in the
+  // middle of a run, whose settings stay as it started with them.
+  if (!operation_running_) TakeStoredSettings();
   Guarded([this] { schedule_trigger_->Tick(); });
 }
 
@@ -632,6 +677,17 @@ void T_StowerForm::CloseBtnClick() {
   }
 }
 
+void T_StowerForm::TakeLaterStart(const std::vector<std::string>& words) {
+  TrayIconDoubleClick();
+  const auto archive = StartArchiveFromArguments(words);
+  if (!archive || windows_.log_view == nullptr) return;
+  // Opened as a start archive is: without asking.
+  start_archive_ = archive;
+  open_start_archive_ = true;
+  windows_.log_view->OpenArchive(*archive);
+  LogBtnClick();
+}
+
 void T_StowerForm::TrayIconDoubleClick() {
   if (isMinimized()) {
     showMaximized();
@@ -685,6 +741,9 @@ void T_StowerForm::EnableMainControls(bool enabled) {
     control->setEnabled(enabled);
   }
   Options1->menuAction()->setEnabled(enabled);
+  // A profile opened during a run would change the sources and target under it.
+  OpenProfile1->setEnabled(enabled);
+  SaveProfile1->setEnabled(enabled);
 }
 
 void T_StowerForm::ShowCancelButton(bool shown) { CancelBtn->setVisible(shown); }

@@ -22,7 +22,7 @@
 #include "backup/backup_controls.h"
 #include "backup/backup_job.h"
 #include "config/settings.h"
-#include "config/settings_store.h"
+#include "config/shared_settings.h"
 
 class QAction;
 class QMenu;
@@ -66,7 +66,7 @@ class TargetPathLabel : public QLabel {
 };
 
 // The source list: takes drops from the folder tree only, and deletes the focused entry on a
-// capital U.
+// capital U or the Delete key.
 class SourceListBox : public QListWidget {
   Q_OBJECT
  public:
@@ -74,7 +74,7 @@ class SourceListBox : public QListWidget {
   QWidget* accepted_drag_source = nullptr;
  signals:
   void folderDropped(const QString& folder);
-  void capitalUPressed();
+  void removeKeyPressed();
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -107,7 +107,7 @@ class T_StowerForm : public QMainWindow, public BackupControls {
 
   // State owned by the main window.
   Settings& settings() { return settings_; }
-  const SettingsStore& store() const { return store_; }
+  const SettingsStore& store() const { return store_.store(); }
   BackupJob& job() { return *job_; }
   FtpBrowser& ftp_browser() { return *ftp_browser_; }
   FtpUpload& ftp_upload() { return *ftp_upload_; }
@@ -129,7 +129,7 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void AddBtnClick();
   void AddFolder(const QString& folder);  // the drop
   void RemoveBtnClick();
-  void RemoveFocusedEntry();  // capital U
+  void RemoveFocusedEntry();  // capital U, Delete
   void ClearAllBtnClick();
   void BackUpBtnClick();
   void CancelBtnClick();
@@ -148,6 +148,12 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void Timer1Timer();
   // Notification area: a double click brings the window back.
   void TrayIconDoubleClick();
+  // A later start of the program: the window comes forward and opens the archive its words
+  // name in the Archive Maintenance window.
+  void TakeLaterStart(const std::vector<std::string>& words);
+  // Takes what another process stored in the settings file since this window last read or
+  // wrote it, and shows it.
+  void TakeStoredSettings();
 
   // Setting the target also sets the TarPath caption (one blank, then the path).
   void SetTargetPath(const std::string& path);
@@ -229,6 +235,11 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void UploadArchive();
   // The schedule's run: Backup Now, then the notice when the window was out of sight.
   void RunScheduledBackup();
+  // Stores the settings, with what another process stored taken over first.
+  void SaveSettings();
+  // The target caption, the source list, the FTP controls and the schedule editor's working
+  // copy after the settings changed under them.
+  void ShowSettings();
 
   std::string program_folder_;
   UserDialogs& user_;
@@ -236,7 +247,7 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   std::unique_ptr<UserDialogs> operation_user_;
   Environment& environment_;
   Settings settings_;
-  SettingsStore store_;
+  SharedSettings store_;
   std::unique_ptr<StatusProgress> progress_;
   std::unique_ptr<BackupJob> job_;
   std::unique_ptr<FtpBrowser> ftp_browser_;

@@ -4,6 +4,7 @@
 
 #include "platform/program_folder.h"
 #include "ui/browse_box.h"
+#include "ui/dialog_start_folder.h"
 #include "ui/error_form.h"
 #include "ui/exit_signals.h"
 #include "ui/ftp_panel.h"
@@ -65,6 +66,11 @@ void Program::CreateLateWindows() {
   target.set = [this](const std::string& path) { main_->SetTargetPath(path); };
   browse_box_ = std::make_unique<TBrowseBox>(*user_, target, main_.get());
   log_view_ = std::make_unique<TLogView>(user_);
+  const StartFolderSource start_folder = [this] {
+    return DialogStartFolder(main_->settings().target_path);
+  };
+  log_view_->SetStartFolder(start_folder);
+  if (own_user_) own_user_->SetStartFolder(start_folder);
   Attach();
 }
 

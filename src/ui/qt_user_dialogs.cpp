@@ -65,6 +65,12 @@ bool QtUserDialogs::Ask(const std::string& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtUserDialogs::Confirm(const std::string& question) {
+  return QMessageBox::question(parent_, kApplicationTitle, ToQt(question),
+                               QMessageBox::Yes | QMessageBox::Cancel,
+                               QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtUserDialogs::AskText(const std::string& caption,
                                                   const std::string& prompt, bool masked) {
   bool accepted = false;
@@ -93,7 +99,8 @@ std::optional<std::string> QtUserDialogs::ChooseFile(const FileQuestion& questio
   }
   QString folder = ToQt(question.initial_folder);
   if (folder.isEmpty()) folder = last_folder_;
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (folder.isEmpty()) folder = StartFolderOf(start_folder_);
+  dialog.setDirectory(folder);
   if (!question.initial_name.empty()) dialog.selectFile(ToQt(question.initial_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   last_folder_ = dialog.directory().absolutePath();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/user_dialogs.h"
+#include "ui/dialog_start_folder.h"
 
 class QWidget;
 
@@ -22,6 +23,8 @@ class QtUserDialogs : public UserDialogs {
   // The windows that show the error log and the low-space text; created after the main
   // window, so they arrive later. Until then plain message boxes stand in.
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // Where a file dialog starts before the user has chosen a folder in one.
+  void SetStartFolder(StartFolderSource start_folder) { start_folder_ = std::move(start_folder); }
   void SetWindows(TErrorForm* error_form, TNoSpace* no_space) {
     error_form_ = error_form;
     no_space_ = no_space;
@@ -29,6 +32,7 @@ class QtUserDialogs : public UserDialogs {
 
   void Show(MessageKind kind, const std::string& text) override;
   bool Ask(const std::string& question) override;
+  bool Confirm(const std::string& question) override;
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      bool masked) override;
   std::optional<std::string> ChooseFile(const FileQuestion& question) override;
@@ -40,6 +44,7 @@ class QtUserDialogs : public UserDialogs {
   TErrorForm* error_form_ = nullptr;
   TNoSpace* no_space_ = nullptr;
   QString last_folder_;
+  StartFolderSource start_folder_;
 };
 
 // "Caption|*.ext" (and "Caption (*.ext)|*.ext") as a Qt name filter: "Caption (*.ext)".

@@ -100,7 +100,7 @@ TForm2::TForm2(UserDialogs& user, QWidget* parent)
   connect(apply_, &QPushButton::clicked, this, &TForm2::ApplyBtnClick);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-  SetFolder(QDir::currentPath());
+  SetFolder(QDir::homePath());
   RG1Click();
   resize(420, 480);
 }
@@ -141,6 +141,8 @@ void TForm2::SpeedButton8Click() {
 void TForm2::ApplyBtnClick() { accept(); }
 
 std::optional<std::string> TForm2::AskRestoreFolder() {
+  if (!asked_) SetFolder(StartFolderOf(start_folder_));
+  asked_ = true;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include "ui/dialog_start_folder.h"
+
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -26,6 +28,8 @@ class TForm2 : public QDialog {
  public:
   explicit TForm2(UserDialogs& user, QWidget* parent = nullptr);
 
+  // Where the folder list starts at the first asking (later it stays where the user left it).
+  void SetStartFolder(StartFolderSource start_folder) { start_folder_ = std::move(start_folder); }
   // Runs the dialog modally. nullopt for Cancel (or Esc, or the frame); "" for "Original";
   // the folder of DL1 for "Elsewhere".
   std::optional<std::string> AskRestoreFolder();
@@ -53,6 +57,8 @@ class TForm2 : public QDialog {
   void ShowFolder();
 
   UserDialogs& user_;
+  StartFolderSource start_folder_;
+  bool asked_ = false;
   QString folder_;
   QRadioButton* original_;
   QRadioButton* elsewhere_;

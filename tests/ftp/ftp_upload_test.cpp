@@ -171,6 +171,7 @@ TEST_F(FtpUploadTest, AnsweringCancelToTheQuestionDoesNothing) {
   EXPECT_EQ(Upload(MakeArchive("a.all", 1000)), UploadOutcome::kDeclined);
 
   EXPECT_EQ(user.questions, std::vector<std::string>{"FTP Upload to /pub"});
+  EXPECT_EQ(user.yes_cancel_questions, user.questions);
   EXPECT_TRUE(user.messages.empty());
   EXPECT_TRUE(server.Commands().empty());
   EXPECT_TRUE(controls.calls.empty());

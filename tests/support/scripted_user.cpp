@@ -19,6 +19,11 @@ bool ScriptedUser::Ask(const std::string& question) {
   return answer;
 }
 
+bool ScriptedUser::Confirm(const std::string& question) {
+  yes_cancel_questions.push_back(question);
+  return Ask(question);
+}
+
 std::optional<std::string> ScriptedUser::AskText(const std::string& caption,
                                                  const std::string& prompt, bool) {
   questions.push_back(caption + ": " + prompt);

@@ -22,6 +22,8 @@ class ScriptedUser : public UserDialogs {
  public:
   void Show(MessageKind kind, const std::string& text) override;
   bool Ask(const std::string& question) override;
+  // Recorded in questions and in yes_cancel_questions; answered from answers.
+  bool Confirm(const std::string& question) override;
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      bool masked) override;
   std::optional<std::string> ChooseFile(const FileQuestion& question) override;
@@ -36,6 +38,7 @@ class ScriptedUser : public UserDialogs {
   // What happened.
   std::vector<RecordedMessage> messages;
   std::vector<std::string> questions;
+  std::vector<std::string> yes_cancel_questions;  // those asked with Yes and Cancel
   std::vector<FileQuestion> file_questions;
   std::vector<std::vector<std::string>> error_logs;
   std::vector<std::string> opened;

@@ -36,7 +36,7 @@ class BackupRunTest : public ProgramTest {
   // What the window looked like each time the run let pending messages run with the
   // Cancel button up.
   struct Locked {
-    bool backup, add, remove, clear_all, log, schedule, options, panel_shown;
+    bool backup, add, remove, clear_all, log, schedule, options, profiles, panel_shown;
   };
   std::string target;
 };
@@ -51,14 +51,16 @@ TEST_F(BackupRunTest, BackUpBtnLocksTheControlsDuringTheRunAndReleasesThemAfter)
     locked.push_back({form.BackUpBtn->isEnabled(), form.AddBtn->isEnabled(),
                       form.RemoveBtn->isEnabled(), form.ClearAllBtn->isEnabled(),
                       form.LogBtn->isEnabled(), form.SheduleBtn->isEnabled(),
-                      form.Options1->menuAction()->isEnabled(), form.Panel3->isVisible()});
+                      form.Options1->menuAction()->isEnabled(),
+                      form.OpenProfile1->isEnabled() || form.SaveProfile1->isEnabled(),
+                      form.Panel3->isVisible()});
   };
   QTest::mouseClick(form.BackUpBtn, Qt::LeftButton);
 
   ASSERT_FALSE(locked.empty());
   for (const Locked& state : locked) {
     EXPECT_FALSE(state.backup || state.add || state.remove || state.clear_all || state.log ||
-                 state.schedule || state.options);
+                 state.schedule || state.options || state.profiles);
     EXPECT_TRUE(state.panel_shown);
   }
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Creating archive 05-12-26-bak"),
@@ -70,6 +72,7 @@ TEST_F(BackupRunTest, BackUpBtnLocksTheControlsDuringTheRunAndReleasesThemAfter)
   EXPECT_TRUE(form.AddBtn->isEnabled());
   EXPECT_TRUE(form.SheduleBtn->isEnabled());
   EXPECT_TRUE(form.Options1->menuAction()->isEnabled());
+  EXPECT_TRUE(form.OpenProfile1->isEnabled() && form.SaveProfile1->isEnabled());
   EXPECT_TRUE(form.CancelBtn->isHidden());
   EXPECT_TRUE(user.messages.empty()) << user.Texts().front();
   EXPECT_TRUE(FileExists(PlacedArchive()));

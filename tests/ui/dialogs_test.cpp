@@ -3,9 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -18,6 +21,8 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "ui/browse_box.h"
+#include "ui/dialog_start_folder.h"
+#include "ui/qt_text.h"
 #include "ui/error_form.h"
 #include "ui/folder_tree.h"
 #include "ui/ftp_panel.h"
@@ -242,6 +247,54 @@ TEST(QtUserDialogs, ErrorLogAndLowSpaceTextsReachTheirWindows) {
   QTimer::singleShot(0, &no_space, [&] { no_space.SpeedButton1->click(); });
   dialogs.Show(MessageKind::kNoSpace, "Unable to copy archive to target folder\r\n\r\nThe archive");
   EXPECT_EQ(no_space.Label1->text(), "Unable to copy archive to target folder\n\nThe archive");
+}
+
+// Answers the next message box with button, noting the buttons it offered.
+void AnswerMessageBox(QMessageBox::StandardButton button, QMessageBox::StandardButtons& offered) {
+  QTimer::singleShot(0, [button, &offered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    offered = box->standardButtons();
+    box->button(button)->click();
+  });
+}
+
+TEST(QtUserDialogs, ConfirmOffersYesAndCancel) {
+  QtUserDialogs dialogs;
+  QMessageBox::StandardButtons offered;
+  AnswerMessageBox(QMessageBox::Cancel, offered);
+  EXPECT_FALSE(dialogs.Confirm("FTP Upload to /pub"));
+  EXPECT_EQ(offered, QMessageBox::Yes | QMessageBox::Cancel);
+  AnswerMessageBox(QMessageBox::Yes, offered);
+  EXPECT_TRUE(dialogs.Confirm("FTP Upload to /pub"));
+}
+
+TEST(QtUserDialogs, FileDialogsStartInTheGivenFolderNotTheWorkingFolder) {
+  TestFolder folder;
+  QtUserDialogs dialogs;
+  dialogs.SetStartFolder([&] { return ToQt(folder.path()); });
+  QString started;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    started = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  EXPECT_EQ(dialogs.ChooseFile(FileQuestion{}), std::nullopt);
+  EXPECT_EQ(FromQt(started), WithoutTrailingSlash(folder.path()));
+}
+
+TEST(DialogStartFolder, TheTargetWhenItExistsOtherwiseHome) {
+  TestFolder folder;
+  const std::string home = FromQt(QDir::homePath());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {WithoutTrailingSlash(folder.path()), WithoutTrailingSlash(folder.path())},
+      {folder / "missing", home},
+      {"", home},
+  };
+  for (const auto& [target, expected] : cases) {
+    EXPECT_EQ(FromQt(DialogStartFolder(target)), expected) << target;
+  }
 }
 
 class SchedTest : public ProgramTest {

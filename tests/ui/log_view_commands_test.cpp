@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "archive/archive_reader.h"
+#include "maintenance/archive_deletion.h"
 #include "log_view_fixture.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -280,6 +281,38 @@ TEST_F(LogViewTest, APreviewFileThatCannotGoIsReportedAtEachClose) {
   window->show();
   Trigger("Close1");
   EXPECT_EQ(user.Texts().size(), 2u);
+}
+
+TEST_F(LogViewTest, SelectionAndHighlightFollowTheirRowsThroughSorts) {
+  Open(Fixture("three.all"));
+  ClickRow(0);  // report.txt, entry 0
+  QTableView* view = window->list_view();
+  // After each order: report.txt's row, as the sort puts it.
+  const std::vector<std::pair<int, int>> sorts = {{0, 1}, {3, 2}, {3, 0}, {7, 2}};
+  for (const auto& [column, row] : sorts) {
+    SCOPED_TRACE("column " + std::to_string(column));
+    ClickHeader(column);
+    ASSERT_EQ(Cell(row, 0), "report.txt");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{row});
+    EXPECT_EQ(view->currentIndex().row(), row);
+  }
+  EXPECT_EQ(Panel(0), " 3 Files: 1 selected item(s)");
+}
+
+TEST_F(LogViewTest, RestoreAndDeletionStartInTheGivenFolderNotTheWorkingFolder) {
+  const std::string target = folder / "arc";
+  window->SetStartFolder([&] { return ToQt(target); });
+  Open(Fixture("three.all"));
+  ClickRow(0);
+  QString restore_started;
+  WhenShown<TForm2>([&](TForm2* form) {
+    restore_started = form->folder();
+    QTest::mouseClick(form->cancel_button(), Qt::LeftButton);
+  });
+  Trigger("Restore1");
+  EXPECT_EQ(FromQt(restore_started), WithoutTrailingSlash(target));
+  Trigger("DeleteArchive1");
+  EXPECT_EQ(WithoutTrailingSlash(window->deletion().folder()), WithoutTrailingSlash(target));
 }
 
 TEST_F(LogViewTest, SavesTheSelectionAsANewArchive) {

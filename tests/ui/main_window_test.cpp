@@ -23,6 +23,7 @@
 #include "platform/file_system.h"
 #include "ui/folder_tree.h"
 #include "support/archive_builder.h"
+#include "maintenance/archive_deletion.h"
 #include "ui/log_view.h"
 #include "ui_fixture.h"
 
@@ -130,6 +131,11 @@ TEST_F(MainWindowTest, AddNormalizesRemoveAndCapitalU) {
   QTest::keyClick(form.LBox, 'U', Qt::ShiftModifier);
   ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps}));
   EXPECT_EQ(form.LBox->count(), 1);
+  // So does the Delete key.
+  form.AddFolder(QString::fromStdString(data));
+  form.LBox->setCurrentRow(1);
+  QTest::keyClick(form.LBox, Qt::Key_Delete);
+  ASSERT_EQ(form.settings().source_folders, (std::vector<std::string>{apps}));
 
   // Remove deletes every selected entry.
   const std::string third = WithoutTrailingSlash(folder.MakeFolder("Zeta"));
@@ -201,6 +207,26 @@ TEST_F(MainWindowTest, HelpOpensThePageBesideTheProgramNotInTheProgramFolder) {
   ASSERT_EQ(user.opened.size(), 1u);
   EXPECT_EQ(user.opened[0], ExecutableFolder() + "tarnvelhlp.htm");
   EXPECT_NE(FolderPart(user.opened[0]), program_folder());
+}
+
+TEST_F(MainWindowTest, ArchiveDialogsStartInTheTargetFolder) {
+  Start();
+  const std::string target = WithoutTrailingSlash(folder.MakeFolder("target"));
+  window().SetTargetPath(target);
+  program->log_view().DeleteArchive1Click();
+  EXPECT_EQ(WithoutTrailingSlash(program->log_view().deletion().folder()), target);
+}
+
+TEST_F(MainWindowTest, F1OpensHelpAndCtrlQExits) {
+  Start();
+  T_StowerForm& form = window();
+  bool exited = false;
+  form.on_exit = [&] { exited = true; };
+  form.activateWindow();
+  QTest::keyClick(&form, Qt::Key_F1);
+  ASSERT_EQ(user.opened, std::vector<std::string>{program_folder() + "tarnvelhlp.htm"});
+  QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(exited);
 }
 
 TEST_F(MainWindowTest, CloseHidesToTheNotificationAreaAndDoubleClickBringsItBack) {
