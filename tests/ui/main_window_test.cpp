@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, F1OpensHelpAndCtrlQExits) {
   form.on_exit = [&] { exited = true; };
   form.activateWindow();
   QTest::keyClick(&form, Qt::Key_F1);
-  ASSERT_EQ(user.opened, std::vector<std::string>{program_folder() + "tarnvelhlp.htm"});
+  ASSERT_EQ(user.opened, std::vector<std::string>{ExecutableFolder() + "tarnvelhlp.htm"});
   QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(exited);
 }
