@@ -10,33 +10,12 @@
 #include <string>
 
 #include "core/progress.h"
-#include "core/user_dialogs.h"
 #include "maintenance/archive_maintenance.h"
 #include "maintenance/archive_verifier.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/temp_folder.h"
-
-namespace {
-
-class QuietUser : public tarnvel::UserDialogs {
- public:
-  explicit QuietUser(int32_t pin) : pin_(pin) {}
-  void Show(tarnvel::MessageKind, const std::string&) override {}
-  bool Ask(const std::string&) override { return true; }
-  std::optional<std::string> AskText(const std::string&, const std::string&, bool) override {
-    return std::to_string(pin_);
-  }
-  std::optional<std::string> ChooseFile(const tarnvel::FileQuestion&) override { return save_as; }
-  void ShowErrorLog(const std::vector<std::string>&) override {}
-  void OpenWithShell(const std::string&) override {}
-  std::optional<std::string> save_as;
-
- private:
-  int32_t pin_;
-};
-
-}  // namespace
+#include "quiet_user.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -47,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileStream file(archive, FileStream::Mode::kCreate);
     if (size > 1) file.WriteBuffer(data + 1, static_cast<int32_t>(size - 1));
   }
-  QuietUser user(static_cast<int8_t>(data[0]));
+  QuietUser user(std::to_string(static_cast<int8_t>(data[0])));
   SilentProgress progress;
   ArchiveMaintenance window(user, progress);
   if (window.OpenArchive(archive)) {

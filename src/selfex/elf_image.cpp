@@ -13,6 +13,14 @@ namespace tarnvel::selfex {
 
 namespace {
 
+// The end of size bytes at offset, or nullopt when they do not lie inside the file. Both
+// numbers come from the file, so their sum is never formed before each is checked.
+std::optional<int64_t> ExtentEnd(uint64_t offset, uint64_t size, int64_t file_size) {
+  const auto limit = static_cast<uint64_t>(file_size);
+  if (offset > limit || size > limit - offset) return std::nullopt;
+  return static_cast<int64_t>(offset + size);
+}
+
 template <typename Ehdr, typename Phdr, typename Shdr>
 std::optional<int64_t> ImageEnd(int fd, int64_t file_size) {
   Ehdr header;
@@ -42,9 +50,9 @@ std::optional<int64_t> ImageEnd(int fd, int64_t file_size) {
                 static_cast<int64_t>(header.e_phoff) + int64_t{i} * header.e_phentsize)) {
       return std::nullopt;
     }
-    const uint64_t segment_end = uint64_t{segment.p_offset} + segment.p_filesz;
-    if (segment_end > static_cast<uint64_t>(file_size)) return std::nullopt;
-    end = std::max(end, static_cast<int64_t>(segment_end));
+    const auto segment_end = ExtentEnd(segment.p_offset, segment.p_filesz, file_size);
+    if (!segment_end) return std::nullopt;
+    end = std::max(end, *segment_end);
   }
   for (uint16_t i = 0; i < header.e_shnum; ++i) {
     Shdr section;
@@ -54,9 +62,9 @@ std::optional<int64_t> ImageEnd(int fd, int64_t file_size) {
       return std::nullopt;
     }
     if (section.sh_type == SHT_NOBITS) continue;  // occupies no bytes in the file
-    const uint64_t section_end = uint64_t{section.sh_offset} + section.sh_size;
-    if (section_end > static_cast<uint64_t>(file_size)) return std::nullopt;
-    end = std::max(end, static_cast<int64_t>(section_end));
+    const auto section_end = ExtentEnd(section.sh_offset, section.sh_size, file_size);
+    if (!section_end) return std::nullopt;
+    end = std::max(end, *section_end);
   }
   return end;
 }
