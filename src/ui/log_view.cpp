@@ -391,10 +391,13 @@ void TLogView::RunLong(Operation operation) {
 // --- File menu.
 
 void TLogView::OpenArchive(const std::string& path) {
-  core_->SetStartArchive(path);
   showMaximized();
   raise();
   activateWindow();
+  // While an operation runs nothing else starts; an archive kept for later would be opened by
+  // the user's next Open without its dialog.
+  if (busy_) return;
+  core_->SetStartArchive(path);
   OpenLog1Click();
 }
 

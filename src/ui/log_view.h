@@ -52,7 +52,8 @@ class TLogView : public QMainWindow {
 
   // Where the restore dialog and the archive list of the deletion mode start.
   void SetStartFolder(StartFolderSource start_folder);
-  // Opens path without asking for a file (the command line's archive) and shows the window.
+  // Shows the window and opens path without asking for a file (the command line's archive, or
+  // one a later start handed over); while an operation runs the path is dropped.
   void OpenArchive(const std::string& path);
   // The path of the loaded archive, empty until one is opened.
   const std::string& archive_path() const;

@@ -220,6 +220,23 @@ TEST_F(LogViewTest, ProtectedArchiveOpensWithTheRightPin) {
   EXPECT_TRUE(user.messages.empty());
 }
 
+// An archive handed over by a later start while another is being opened is not kept for later:
+// the user's next Open asks for its file as always.
+TEST_F(LogViewTest, AnArchiveHandedOverWhileBusyIsNotOpenedLaterWithoutAsking) {
+  const std::string locked = Fixture("locked.all", Generation::k3, 1234);
+  const std::string handed_over = Fixture("three.all");
+  WhenShown<TPassform>([&](TPassform* form) {
+    window->OpenArchive(handed_over);
+    TypePin(form, "1234", true);
+  });
+  Open(locked);
+  ASSERT_EQ(FromQt(window->windowTitle()), Caption(locked));
+  user.files.push_back(std::nullopt);  // the user cancels the next open dialog
+  Trigger("OpenLog1");
+  EXPECT_EQ(user.file_questions.size(), 2u);
+  EXPECT_EQ(FromQt(window->windowTitle()), Caption(locked));
+}
+
 TEST_F(LogViewTest, NotANumberKeepsThePinDialogOpen) {
   WhenShown<TPassform>([this](TPassform* form) {
     TypePin(form, "12ab", true);
