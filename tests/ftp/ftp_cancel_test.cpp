@@ -129,17 +129,22 @@ class LateCancel {
   std::thread thread_;
 };
 
+Settings SettingsFor(const ScriptedSilentServer& server) {
+  Settings settings;
+  settings.ftp_host = server.host();
+  settings.ftp_user = "u";
+  settings.ftp_password = "p";
+  settings.ftp_folder = "/pub";
+  return settings;
+}
+
 TEST(FtpCancel, UploadEndsWithinTwoSecondsWhateverStepTheServerStalls) {
   TestFolder local;
   const std::string archive = local.Write("a.all", std::string(4096, 'a'));
   for (const auto& stall : kStalls) {
     SCOPED_TRACE(stall.name);
     ScriptedSilentServer server(stall.replies);
-    Settings settings;
-    settings.ftp_host = server.host();
-    settings.ftp_user = "u";
-    settings.ftp_password = "p";
-    settings.ftp_folder = "/pub";
+    Settings settings = SettingsFor(server);
     ScriptedUser user;
     user.answers = {true};
     RecordingProgress progress;
@@ -165,11 +170,7 @@ TEST(FtpCancel, BrowseEndsWithinTwoSecondsWhateverStepTheServerStalls) {
   for (const auto& stall : kStalls) {
     SCOPED_TRACE(stall.name);
     ScriptedSilentServer server(stall.replies);
-    Settings settings;
-    settings.ftp_host = server.host();
-    settings.ftp_user = "u";
-    settings.ftp_password = "p";
-    settings.ftp_folder = "/pub";
+    Settings settings = SettingsFor(server);
     ScriptedUser user;
     SilentProgress cancel_flag;
     FtpBrowser browser(settings, user, [] {}, PatientTimeouts(),
