@@ -369,6 +369,15 @@ TEST_F(BackupJobTest, NamesHoldingLineBreaksAreLeftOutAndTheArchiveStaysReadable
   ASSERT_EQ(user.error_logs.size(), 1u);
 }
 
+TEST_F(BackupJobTest, ASourceLeftOutForItsNameIsListedEvenWhenNothingIsLeftToArchive) {
+  source.Write("odd\rsource/c.txt", "gamma");
+  settings.source_folders = {source / "odd\rsource"};
+  ASSERT_EQ(Job().Run(), BackupOutcome::kEmpty);
+  EXPECT_EQ(user.error_logs,
+            (std::vector<std::vector<std::string>>{{"Not backing up " + source / "odd\\x0dsource" +
+                                                    "... name holds a line break"}}));
+}
+
 TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) {
   source.Write("docs/a.bin", Noise(5000, 4));
   source.Write("docs/sub/b.bin", Noise(5000, 5));
