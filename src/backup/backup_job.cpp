@@ -1,12 +1,14 @@
 #include "backup/backup_job.h"
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include "archive/archive_writer.h"
 #include "archive/bz_streams.h"
 #include "archive/catalogue.h"
 #include "core/clear_file_attributes.h"
+#include "core/terminal_text.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_error.h"
@@ -35,6 +37,27 @@ class RecordGuard {
   size_t lines_;
   int64_t data_end_;
 };
+
+// Catalogue lines end at CR or LF, so a name holding either would split its record and make
+// the whole archive unreadable. Nothing else a file system allows can break a record: the
+// other fields are numbers the run makes itself.
+bool HoldsLineBreak(const std::string& path) {
+  return path.find_first_of("\r\n") != std::string::npos;
+}
+
+// The name is shown with its breaks escaped, so the line stays one line wherever it goes.
+std::string LineBreakLeftOut(const std::string& path) {
+  return "Not backing up " + EscapedForTerminal(path) + "... name holds a line break";
+}
+
+// "Failed to backup " + path, and on a second line why, in the system's words.
+std::string FailedToBackup(const std::string& path, const std::exception& error) {
+  const auto* file_error = dynamic_cast<const FileError*>(&error);
+  const std::string reason = file_error != nullptr && file_error->error_number() != 0
+                                 ? std::strerror(file_error->error_number())
+                                 : error.what();
+  return "Failed to backup " + path + "\n" + reason;
+}
 
 }  // namespace
 
@@ -83,13 +106,20 @@ BackupOutcome BackupJob::Run() {
   progress_.ProcessPendingMessages();
 
   dir_list_.clear();
+  error_log_.clear();
   for (const auto& source : settings_.source_folders) {
-    dir_list_.push_back(WithoutTrailingSlash(source));
+    const std::string folder = WithoutTrailingSlash(source);
+    if (HoldsLineBreak(folder)) {
+      error_log_.push_back(LineBreakLeftOut(folder));
+      continue;
+    }
+    dir_list_.push_back(folder);
     AddSubfolders(dir_list_.back());
   }
-  error_log_.clear();
   if (CollectFiles() == 0) {
     user_.Inform("Empty  Folder: There are no files to archive");
+    // Sources that could not be read explain the emptiness.
+    if (!error_log_.empty()) user_.ShowErrorLog(error_log_);
     controls_.SetBusyCursor(false);
     controls_.EnableMainControls(true);
     controls_.EnableUploadButton(false);
@@ -147,6 +177,10 @@ void BackupJob::AddSubfolders(const std::string& folder_name) {
     // Hidden folders are left out with everything below them; links to folders are never
     // followed, so a link loop cannot make the run endless.
     if (entry.kind != FolderEntry::Kind::kFolder || entry.name.front() == '.') continue;
+    if (HoldsLineBreak(entry.name)) {
+      error_log_.push_back(LineBreakLeftOut(JoinPath(folder, entry.name)));
+      continue;
+    }
     dir_list_.push_back(JoinPath(folder, entry.name));
     AddSubfolders(dir_list_.back());
   }
@@ -156,8 +190,22 @@ int BackupJob::CollectFiles() {
   file_list_.clear();
   listed_bytes_ = 0;
   for (const auto& folder : dir_list_) {
-    for (const auto& entry : ListFolder(folder)) {
+    std::vector<FolderEntry> entries;
+    try {
+      entries = ListReadableFolder(folder);
+    } catch (const FileError& error) {
+      // Everything below it is missing from the archive: that must not pass as success.
+      error_log_.push_back(FailedToBackup(folder, error));
+      continue;
+    }
+    for (const auto& entry : entries) {
       const std::string path = JoinPath(folder, entry.name);
+      const bool folder_entry = entry.kind == FolderEntry::Kind::kFolder ||
+                                entry.kind == FolderEntry::Kind::kFolderLink;
+      if (!folder_entry && HoldsLineBreak(entry.name)) {
+        error_log_.push_back(LineBreakLeftOut(path));
+        continue;
+      }
       switch (entry.kind) {
         case FolderEntry::Kind::kFile:
           if (entry.size > kLargestArchivedFile) {
@@ -318,9 +366,9 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
         summary_.bytes_read += size;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     busy_ = false;
-    error_log_.push_back("Failed to backup " + source);
+    error_log_.push_back(FailedToBackup(source, error));
     record.Undo();
   }
   // Only the read-only bit can be written back here, and it was read from this very file, so

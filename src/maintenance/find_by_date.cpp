@@ -95,9 +95,13 @@ bool FindByDate::SearchBtnClick(ArchiveMaintenance& window, UserDialogs& user) {
   if (mode_ != DateSearchMode::kNone) {
     const int64_t from = DateTimeOrder(from_);
     const int64_t to = DateTimeOrder(to_);
+    const bool dates_stored = window.catalogue().generation() == Generation::k3;
     for (int32_t row = 0; row < view.RowCount(); ++row) {
       const std::string date_text = view.Cell(row, kColumnDateTime).substr(0, 10);
       const auto date = ParseRowDate(date_text);
+      // This program stores a date the packed form cannot hold (before 1980, after 2107) as
+      // -1, shown as an empty cell: such a row matches no date and is passed over.
+      if (!date && dates_stored && date_text.empty()) continue;
       if (!date) {
         window.ListView1Click();
         user.Error("'" + date_text + "' is not a valid date");

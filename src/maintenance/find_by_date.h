@@ -3,7 +3,8 @@
 // pickers. A picker holds a full date-time, and its time of day (from the dialog's layout:
 // 17:35:04 and 17:35:29) stays when the user picks another day, so it takes part in every
 // comparison with a row's date, which is that day at midnight. A row whose "Date/Time" text
-// is no date (generation 2 carries none) stops the search with a conversion error message.
+// is no date (generation 2 carries none) stops the search with a conversion error message;
+// a generation-3 row with an empty cell (a date outside the packed range) is passed over.
 
 #include <cstdint>
 #include <optional>

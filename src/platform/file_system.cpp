@@ -10,6 +10,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "platform/file_error.h"
 #include "platform/paths.h"
 
 namespace tarnvel {
@@ -103,11 +104,16 @@ void RemoveTree(const std::string& path) {
   std::filesystem::remove_all(path, error);
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder) {
-  std::vector<FolderEntry> entries;
+namespace {
+
+// Lists folder into entries; 0, or the errno of the failed opening or reading.
+int ListFolderInto(const std::string& folder, std::vector<FolderEntry>& entries) {
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return entries;
-  while (const dirent* item = ::readdir(dir)) {
+  if (dir == nullptr) return errno;
+  for (;;) {
+    errno = 0;  // readdir tells the end from a failure only through errno
+    const dirent* item = ::readdir(dir);
+    if (item == nullptr) break;
     const std::string name = item->d_name;
     if (name == "." || name == "..") continue;
     const std::string path = JoinPath(folder, name);
@@ -137,7 +143,24 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
     }
     entries.push_back(std::move(entry));
   }
+  const int error_number = errno;
   ::closedir(dir);
+  return error_number;
+}
+
+}  // namespace
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  ListFolderInto(folder, entries);
+  return entries;
+}
+
+std::vector<FolderEntry> ListReadableFolder(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  if (const int error_number = ListFolderInto(folder, entries)) {
+    throw FileError("Cannot list folder", folder, error_number);
+  }
   return entries;
 }
 

@@ -52,6 +52,9 @@ struct FolderEntry {
 // The entries of a folder in the order the file system gives them, without "." and "..".
 // A folder that cannot be listed gives an empty list.
 std::vector<FolderEntry> ListFolder(const std::string& folder);
+// The same for a caller that must tell an empty folder from an unreadable one: a folder that
+// cannot be opened or read to its end raises FileError with the path and the reason.
+std::vector<FolderEntry> ListReadableFolder(const std::string& folder);
 
 // The current working folder with a trailing "/".
 std::string CurrentFolder();

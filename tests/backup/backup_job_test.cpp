@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -340,6 +342,42 @@ TEST_F(BackupJobTest, SpecialFilesOversizedFilesAndFolderLinksAreLeftOut) {
   EXPECT_EQ(user.error_logs[0], Job().error_log());
 }
 
+TEST_F(BackupJobTest, NamesHoldingLineBreaksAreLeftOutAndTheArchiveStaysReadable) {
+  // Catalogue lines end at CR or LF, so such a name would split its record.
+  source.Write("docs/a.txt", "alpha");
+  source.Write("docs/Icon\r", "icon");
+  source.Write("docs/two\nlines.txt", "two");
+  source.Write("docs/bad\r\nfolder/inside.txt", "inside");
+  source.Write("docs/bad\r\nfolder/deeper/more.txt", "more");
+  source.Write("docs/sub/b.txt", "beta");
+  source.Write("odd\nsource/c.txt", "gamma");
+  settings.source_folders.push_back(source / "odd\nsource");
+  ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
+  std::vector<std::string> paths;
+  for (const auto& entry : ArchiveReader(Job().archive_path()).Entries()) {
+    paths.push_back(entry.path);
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{source / "docs/a.txt", source / "docs/sub/b.txt"}));
+  std::vector<std::string> log = Job().error_log();
+  std::sort(log.begin(), log.end());
+  const std::string reason = "... name holds a line break";
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "Not backing up " + source / "docs/Icon\\x0d" + reason,
+                     "Not backing up " + source / "docs/bad\\x0d\\x0afolder" + reason,
+                     "Not backing up " + source / "docs/two\\x0alines.txt" + reason,
+                     "Not backing up " + source / "odd\\x0asource" + reason}));
+  ASSERT_EQ(user.error_logs.size(), 1u);
+}
+
+TEST_F(BackupJobTest, ASourceLeftOutForItsNameIsListedEvenWhenNothingIsLeftToArchive) {
+  source.Write("odd\rsource/c.txt", "gamma");
+  settings.source_folders = {source / "odd\rsource"};
+  ASSERT_EQ(Job().Run(), BackupOutcome::kEmpty);
+  EXPECT_EQ(user.error_logs,
+            (std::vector<std::vector<std::string>>{{"Not backing up " + source / "odd\\x0dsource" +
+                                                    "... name holds a line break"}}));
+}
+
 TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) {
   source.Write("docs/a.bin", Noise(5000, 4));
   source.Write("docs/sub/b.bin", Noise(5000, 5));
@@ -370,7 +408,12 @@ TEST_F(BackupJobTest, AFailedAppendIsCutBackAndTheArchiveStaysReadable) {
   ASSERT_EQ(entries.size(), 2u);
   for (const auto& entry : entries) EXPECT_EQ(Expand(Job().archive_path(), entry), ReadFile(entry.path));
   EXPECT_EQ(Job().error_log().size(), 2u);
-  for (const auto& line : Job().error_log()) EXPECT_EQ(line.rfind("Failed to backup ", 0), 0u);
+  // Each line names the file, then the system's reason.
+  const std::string reason = std::string("\n") + std::strerror(EFBIG);
+  for (const auto& line : Job().error_log()) {
+    EXPECT_EQ(line.rfind("Failed to backup " + source.path(), 0), 0u) << line;
+    EXPECT_TRUE(line.ends_with(reason)) << line;
+  }
   EXPECT_TRUE(ListFolder(program.path()).empty());
 }
 

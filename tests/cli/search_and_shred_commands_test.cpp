@@ -87,6 +87,18 @@ TEST(FindCommands, ADateSearchOfAVersionTwoArchiveFailsWithTheConversionError) {
   EXPECT_EQ(result.err, "'' is not a valid date\n");
 }
 
+TEST(FindCommands, ADateSearchPassesOverFilesDatedOutsideThePackedRange) {
+  TestFolder folder;
+  const std::string archive = WriteTestArchive(
+      folder / "dated.all",
+      {{"/t/undated.txt", "", 32, -1}, {"/t/dated.txt", "", 32, Day(2020, 5, 9)}},
+      Generation::k3);
+  auto result = RunCli({"find-by-date", archive, "--after", "01/01/2000"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "1\n");
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(ShredCommand, AsksAndDeletesOnlyWithYes) {
   TestFolder folder;
   const std::string archive = folder.Write("a.all", "archive");

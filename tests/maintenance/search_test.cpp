@@ -372,6 +372,21 @@ TEST(SearchByDateDialog, ARowWithoutADateStopsWithAConversionError) {
   EXPECT_EQ(archive.Selected(), (std::vector<int32_t>{}));
 }
 
+TEST(SearchByDateDialog, RowsDatedOutsideThePackedRangeArePassedOver) {
+  // Files dated before 1980 or after 2107 are stored as -1 and shown with an empty cell.
+  OpenedArchive archive({{"/t/early.txt", "", 32, Packed(2020, 5, 9, 0, 0, 0)},
+                         {"/t/undated.txt", "", 32, -1},
+                         {"/t/late.txt", "", 32, Packed(2020, 5, 11, 0, 0, 0)},
+                         {"/t/also-undated.txt", "", 32, -1}});
+  FindByDate dialog;
+  dialog.Open();
+  dialog.RG1Click(DateSearchMode::kBefore);
+  dialog.FromDateChange(2030, 1, 1);
+  EXPECT_TRUE(dialog.SearchBtnClick(archive.window, archive.user));
+  EXPECT_EQ(archive.Selected(), (std::vector<int32_t>{0, 2}));
+  EXPECT_TRUE(archive.user.messages.empty());
+}
+
 TEST(ParseRowDate, ReadsDayMonthYearAndRefusesWhatIsNoDate) {
   const auto date = ParseRowDate("29/02/2024");
   ASSERT_TRUE(date);

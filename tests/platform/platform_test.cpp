@@ -6,6 +6,7 @@
 
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
+#include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/temp_folder.h"
@@ -98,6 +99,23 @@ TEST(FileSystem, ListingTellsFilesFoldersLinksAndSpecialFilesApart) {
   EXPECT_FALSE(CopyFile(folder / "fifo", folder / "copy"));  // never blocks on a FIFO
   EXPECT_FALSE(PathExists(folder / "copy"));
   EXPECT_TRUE(ListFolder(folder / "missing").empty());
+}
+
+TEST(FileSystem, AReadableListingTellsAnEmptyFolderFromOneThatCannotBeRead) {
+  TestFolder folder;
+  folder.MakeFolder("empty");
+  folder.Write("file", "x");
+  EXPECT_TRUE(ListReadableFolder(folder / "empty").empty());
+  EXPECT_EQ(ListReadableFolder(folder.path()).size(), 2u);
+  for (const std::string& unreadable : {folder / "missing", folder / "file"}) {
+    try {
+      ListReadableFolder(unreadable);
+      ADD_FAILURE() << unreadable << " was listed";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path(), unreadable);
+      EXPECT_NE(error.error_number(), 0);
+    }
+  }
 }
 
 TEST(TempFolder, IsPrivateAndGoesWithEverythingInIt) {

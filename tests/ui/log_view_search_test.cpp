@@ -197,6 +197,23 @@ TEST_F(LogViewTest, SearchByDatePickersNeverCross) {
   EXPECT_TRUE(SelectedRows().empty());
 }
 
+TEST_F(LogViewTest, SearchByDatePassesOverFilesDatedOutsideThePackedRange) {
+  // Stored as -1, shown as an empty "Date/Time" cell.
+  Open(WriteTestArchive(folder / "arc/undated.all",
+                        {{"/home/ann/old.txt", "old", 32, -1},
+                         {"/home/ann/new.txt", "new", 32, Packed(2007, 3, 14, 9, 30, 20)}},
+                        Generation::k3));
+  WhenShown<TFindbyDate>([](TFindbyDate* form) {
+    QTest::mouseClick(form->mode_button(1), Qt::LeftButton);
+    form->PickFromDate(QDate(2000, 1, 1));
+    QTest::mouseClick(form->search_button(), Qt::LeftButton);
+    if (form->isVisible()) QTest::mouseClick(form->cancel_button(), Qt::LeftButton);
+  });
+  Trigger("FindByDate1");
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
+  EXPECT_TRUE(user.messages.empty());
+}
+
 TEST_F(LogViewTest, SearchByDateOnAnArchiveWithoutDatesStaysOpenWithTheError) {
   Open(Fixture("two.all", Generation::k2));
   bool still_open = false;
