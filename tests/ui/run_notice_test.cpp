@@ -60,7 +60,9 @@ TEST_F(RunNoticeTest, AScheduledRunFromTheNotificationAreaEndsWithANotice) {
       EXPECT_NE(notices[0].text.find("Backed up 3 files, "), std::string::npos) << notices[0].text;
       EXPECT_NE(notices[0].text.find(form.job().archive_path()), std::string::npos);
     }
-    if (!notices.empty()) EXPECT_EQ(notices[0].failed, !c.with_sources);
+    if (!notices.empty()) {
+      EXPECT_EQ(notices[0].failed, !c.with_sources);
+    }
     RemoveTree(target);
     program.reset();
   }
