@@ -28,7 +28,9 @@ bool IsPlainFileName(std::string_view name) {
 
 RestoreDestination DestinationOf(std::string_view stored_path, const std::string& restore_folder) {
   const bool windows = IsWindowsStylePath(stored_path);
-  const std::string path = DisplayText(stored_path);
+  // Only a path made on Windows is read as Windows-1252; a name made here keeps its bytes, or
+  // the file it came from would not be the one written.
+  const std::string path = windows ? DisplayText(stored_path) : std::string(stored_path);
   RestoreDestination destination;
   // The part that comes from the archive: only it is checked, the chosen folder is the user's.
   std::string from_archive;

@@ -97,6 +97,20 @@ TEST_F(RestoreTest, OriginalPlaceReplacesTheFileWithDateAndReadOnly) {
   EXPECT_EQ(ReadFile(original), "new text");
 }
 
+TEST_F(RestoreTest, NamesMadeHereThatAreNotUtf8KeepTheirBytes) {
+  const std::string latin1 = folder.Write("home/caf\xe9.txt", "old");
+  MakeArchive(folder / "n.all", Generation::k3, {{latin1, "new"}});
+  ASSERT_TRUE(window.OpenArchive(folder / "n.all"));
+  for (const std::string& place : {std::string(), folder.MakeFolder("out")}) {
+    window.SelectAll1Click();
+    const RestoreResult result = window.Restore1Click(Answer(place));
+    const std::string written = place.empty() ? latin1 : WithTrailingSlash(place) + latin1.substr(1);
+    EXPECT_EQ(result.restored, std::vector<std::string>{written});
+    EXPECT_EQ(ReadFile(written), "new");
+  }
+  EXPECT_EQ(Names(folder / "home"), std::vector<std::string>{"caf\xe9.txt"});
+}
+
 TEST_F(RestoreTest, WindowsPathsLandBelowTheChosenFolderWithTheRootStripped) {
   const std::string out = folder.MakeFolder("E");
   MakeArchive(folder / "w.all", Generation::k3,
