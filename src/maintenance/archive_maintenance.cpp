@@ -371,8 +371,7 @@ void ArchiveMaintenance::Preview1Click() {
       }
     }
   } catch (const EntryWriteError& error) {
-    user_.Warn(error.source_failed() ? NotCreatedText(preview) + ": " + error.what()
-                                     : NotCreatedText(preview));
+    user_.Warn(NotCreatedText(preview, error.what()));
   } catch (const FileError& error) {
     user_.Error(error.what());
   }

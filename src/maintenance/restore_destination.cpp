@@ -37,7 +37,14 @@ RestoreDestination DestinationOf(std::string_view stored_path, const std::string
   if (restore_folder.empty()) {
     destination.path = path;
     // A path made on Windows has no original place here, and a relative one none we can know.
-    if (windows || path.empty() || path.front() != '/') return destination;
+    if (windows) {
+      destination.refusal = "a path made on Windows has no original place here";
+      return destination;
+    }
+    if (path.empty() || path.front() != '/') {
+      destination.refusal = "a relative path has no original place";
+      return destination;
+    }
     from_archive = path;
     destination.start = "/";
     destination.links = LinkRule::kTrustedLinks;
@@ -53,9 +60,14 @@ RestoreDestination DestinationOf(std::string_view stored_path, const std::string
     destination.start = restore_folder;
   }
   destination.below = FolderPart(from_archive);
-  destination.allowed = from_archive.find('\0') == std::string::npos &&
-                        !HasParentComponent(from_archive) &&
-                        IsPlainFileName(FileNamePart(from_archive));
+  if (from_archive.find('\0') != std::string::npos) {
+    destination.refusal = "its path holds a NUL byte";
+  } else if (HasParentComponent(from_archive)) {
+    destination.refusal = "its path has a \"..\" component";
+  } else if (!IsPlainFileName(FileNamePart(from_archive))) {
+    destination.refusal = "its path names no file";
+  }
+  destination.allowed = destination.refusal.empty();
   return destination;
 }
 

@@ -21,6 +21,7 @@ namespace tarnvel {
 struct RestoreDestination {
   std::string path;      // the file to write (or, when refused, the path it would have been)
   bool allowed = false;  // false: report "File " + path + " not created" and write nothing
+  std::string refusal;   // why it is not allowed, for the message's second line
   std::string start;     // the folder the walk opens as it stands
   std::string below;     // the folder part of path below start
   LinkRule links = LinkRule::kNoLinks;

@@ -73,6 +73,7 @@ TEST(ArchiveCommands, RestoreWritesTheIdsBelowTheFolderOrInPlace) {
   EXPECT_EQ(original.status, 1);
   EXPECT_EQ(original.out, (folder / "src/a.txt") + "\n");
   EXPECT_EQ(original.err, "File C:\\Data\\Mail\\x.txt not created\n"
+                          "a path made on Windows has no original place here\n"
                           "Restore Complete\n1 file(s) not restored:\nC:\\Data\\Mail\\x.txt\n");
   EXPECT_EQ(ReadFile(folder / "src/a.txt"), "hello");
   EXPECT_EQ(RunCli({"restore", archive, "7"}).status, 2);
