@@ -35,7 +35,9 @@ std::string OpeningDamageText(const LoadedCatalogue& catalogue) {
     // The one stream holds every entry in turn: which ones the cut takes shows as it is read.
     parts.push_back("it is cut short; the entries at the end of its data cannot be restored");
   }
-  if (catalogue.catalogue_cut) parts.push_back("its catalogue ends inside a record, which is left out");
+  if (catalogue.catalogue_cut) {
+    parts.push_back("its catalogue ends inside a record, which is left out");
+  }
   if (parts.empty()) return {};
   std::string text = "The archive " + catalogue.ArchivePath + " is damaged: ";
   for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];

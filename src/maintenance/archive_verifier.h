@@ -1,8 +1,9 @@
 #pragma once
 // Verify: expands every entry of the loaded archive and checks that its data is a sound
 // bzip2 stream of exactly the size the catalogue gives, like an archiver's test command, and
-// that the data section holds exactly the entries' streams. Nothing is written. Each entry that fails is returned with the reason; an archive file that
-// cannot be opened raises FileError.
+// that the data section holds exactly the entries' streams. Nothing is written. Each entry
+// that fails is returned with the reason, then each fault of the archive's layout; an archive
+// file that cannot be opened raises FileError.
 
 #include <cstdint>
 #include <string>

@@ -38,6 +38,8 @@ TEST(ArchiveVerifier, FindsEveryEntryThatDisagreesWithItsCatalogue) {
       // Bytes no entry owns, inside the data section or after it.
       {"generation 3 stream no entry owns", Generation::k3,
        [](ArchiveParts& p) { p.data += testing::Bzip2("stray"); }, {-1}},
+      {"generation 1 stream no entry owns", Generation::k1,
+       [](ArchiveParts& p) { p.data += testing::Bzip2("stray"); }, {-1}},
       {"generation 2 bytes after the data", Generation::k2, [](ArchiveParts&) {}, {-1}, "tail"},
       {"generation 1 bytes after the data", Generation::k1, [](ArchiveParts&) {}, {-1}, "tail"},
   };

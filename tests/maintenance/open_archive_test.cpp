@@ -315,8 +315,8 @@ TEST_F(OpenArchiveTest, DamagedArchivesAreReportedAndChangeNothing) {
     EXPECT_TRUE(window.OpenArchive(folder / "cut.all")) << c.name;
     ASSERT_EQ(user.messages.size(), 1u) << c.name;
     EXPECT_EQ(user.messages[0].kind, MessageKind::kWarning);
-    EXPECT_EQ(user.messages[0].text.rfind("The archive " + (folder / "cut.all") + " is damaged: ", 0),
-              0u)
+    const std::string named = "The archive " + (folder / "cut.all") + " is damaged: ";
+    EXPECT_EQ(user.messages[0].text.rfind(named, 0), 0u)
         << c.name << ": " << user.messages[0].text;
   }
   EXPECT_TRUE(user.questions.empty());

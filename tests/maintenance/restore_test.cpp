@@ -104,7 +104,8 @@ TEST_F(RestoreTest, NamesMadeHereThatAreNotUtf8KeepTheirBytes) {
   for (const std::string& place : {std::string(), folder.MakeFolder("out")}) {
     window.SelectAll1Click();
     const RestoreResult result = window.Restore1Click(Answer(place));
-    const std::string written = place.empty() ? latin1 : WithTrailingSlash(place) + latin1.substr(1);
+    const std::string written =
+        place.empty() ? latin1 : WithTrailingSlash(place) + latin1.substr(1);
     EXPECT_EQ(result.restored, std::vector<std::string>{written});
     EXPECT_EQ(ReadFile(written), "new");
   }
