@@ -52,11 +52,18 @@ bool ArchiveReader::PinOpens(int32_t pin) const {
   return lines_.size() >= 3 && tarnvel::PinOpens(lines_[2], pin);
 }
 
+bool ArchiveReader::EndsInsideRecord() const {
+  const size_t header = static_cast<size_t>(HeaderLines(generation_));
+  return lines_.size() > header &&
+         (lines_.size() - header) % static_cast<size_t>(RecordStride(generation_)) != 0;
+}
+
 std::vector<ArchiveEntry> ArchiveReader::Entries(std::optional<int32_t> pin) const {
   const size_t header = static_cast<size_t>(HeaderLines(generation_));
   const size_t stride = static_cast<size_t>(RecordStride(generation_));
   if (lines_.size() < header) Damaged("its catalogue header is incomplete");
-  if ((lines_.size() - header) % stride != 0) Damaged("its catalogue ends inside a record");
+  // An incomplete last record (a catalogue cut short) is left out; the caller tells the user.
+  const size_t records_end = lines_.size() - (lines_.size() - header) % stride;
 
   auto number = [this](const std::string& text, size_t line_index) -> int32_t {
     const auto value = ParseCatalogueNumber(text);
@@ -66,9 +73,9 @@ std::vector<ArchiveEntry> ArchiveReader::Entries(std::optional<int32_t> pin) con
 
   const int64_t data_end = file_size_;
   std::vector<ArchiveEntry> entries;
-  entries.reserve((lines_.size() - header) / stride);
+  entries.reserve((records_end - header) / stride);
   int64_t offset = data_offset();
-  for (size_t first = header; first < lines_.size(); first += stride) {
+  for (size_t first = header; first < records_end; first += stride) {
     ArchiveEntry entry;
     entry.record_lines.assign(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                               lines_.begin() + static_cast<std::ptrdiff_t>(first + stride));
@@ -95,7 +102,8 @@ std::vector<ArchiveEntry> ArchiveReader::Entries(std::optional<int32_t> pin) con
       if (entry.compressed_size < 0) Damaged("a compressed size is negative");
       entry.stream_offset = offset;
       offset += entry.compressed_size;
-      if (offset > data_end) Damaged("the streams of its entries run past the end of the file");
+      // A file cut short (an interrupted copy) still holds the entries before the cut.
+      entry.stream_cut = offset > data_end;
     }
     entries.push_back(std::move(entry));
   }

@@ -2,7 +2,9 @@
 // Reads a ".all" archive: the 8-byte prefix (catalogue length L, data length D), the
 // catalogue text and the location of every entry's stream. Every number read from the file is
 // checked against the file's real size before it is used, so a damaged archive raises
-// ArchiveError with a clear message instead of a crash or a huge allocation.
+// ArchiveError with a clear message instead of a crash or a huge allocation. Only the two
+// lengths of the prefix are taken on trust: a catalogue ending inside a record and streams cut
+// off by the end of the file are told, not refused, so what is whole can still be read.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +36,8 @@ struct ArchiveEntry {
   // Where the entry's own stream lies in the archive file (generations 2 and 3); in
   // generation 1 every entry shares the one stream of the whole data section.
   int64_t stream_offset = 0;
+  // Generations 2 and 3: the file ends before the entry's stream does.
+  bool stream_cut = false;
   // The record's lines exactly as stored (path line still enciphered), for rewriting.
   std::vector<std::string> record_lines;
 };
@@ -55,9 +59,12 @@ class ArchiveReader {
   bool IsProtected() const;
   bool PinOpens(int32_t pin) const;
 
-  // The records with their stream locations. pin deciphers the paths of a protected archive.
-  // Throws ArchiveError kDamaged for a cut record, a field that is no number, a negative
-  // size, or streams that run past the end of the file.
+  // The catalogue's last record is incomplete; Entries() leaves it out.
+  bool EndsInsideRecord() const;
+
+  // The complete records with their stream locations. pin deciphers the paths of a protected
+  // archive. Throws ArchiveError kDamaged for an incomplete header, a field that is no number
+  // or a negative size.
   std::vector<ArchiveEntry> Entries(std::optional<int32_t> pin = std::nullopt) const;
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 // Stored names in UTF-8. Archives made here hold the file system's own bytes (UTF-8); archives
 // made on Windows hold Windows-1252 names, which are told apart by not being valid UTF-8 and
-// are turned into UTF-8 for showing and restoring. Pure functions; none fails.
+// are turned into UTF-8 for showing (and, for paths made on Windows, restoring). Pure
+// functions; none fails.
 
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "archive/archive_reader.h"
+#include "maintenance/archive_damage.h"
 #include "maintenance/archive_rewriter.h"
 #include "maintenance/cell_text.h"
 #include "maintenance/entry_reader.h"
@@ -191,6 +192,8 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
   if (deletion_mode_ && highlighted_) WritePanel(0, " Archive - " + *highlighted_);
   caption_ = kCaptionStart + path + "]";
   BuildView();
+  // A damaged archive still opens for what is whole in it; the user is told what is not.
+  if (const std::string damage = OpeningDamageText(catalogue_); !damage.empty()) user_.Warn(damage);
   return true;
 }
 
@@ -371,8 +374,7 @@ void ArchiveMaintenance::Preview1Click() {
       }
     }
   } catch (const EntryWriteError& error) {
-    user_.Warn(error.source_failed() ? NotCreatedText(preview) + ": " + error.what()
-                                     : NotCreatedText(preview));
+    user_.Warn(NotCreatedText(preview, error.what()));
   } catch (const FileError& error) {
     user_.Error(error.what());
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "maintenance/archive_damage.h"
 #include "maintenance/cell_text.h"
 #include "maintenance/entry_file_writer.h"
 #include "maintenance/entry_reader.h"
@@ -30,13 +31,17 @@ std::vector<VerifyProblem> ArchiveVerifier::Run() {
     progress_.SetPosition(entry);
     progress_.ProcessPendingMessages();
   }
-  // In generation 1 the one stream must end with the last entry (unless it already failed).
-  if (problems.empty()) {
+  // In generation 1 the one stream must end with the last entry (unless it already failed, or
+  // the records of its last entries are lost with the catalogue's end).
+  if (problems.empty() && !catalogue_.catalogue_cut) {
     try {
       reader.CheckEnd();
     } catch (const EntryWriteError& error) {
       problems.push_back({-1, "The archive " + catalogue_.ArchivePath + ": " + error.what()});
     }
+  }
+  for (const std::string& reason : LayoutDamage(catalogue_)) {
+    problems.push_back({-1, "The archive " + catalogue_.ArchivePath + ": " + reason});
   }
   return problems;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Verify: expands every entry of the loaded archive and checks that its data is a sound
-// bzip2 stream of exactly the size the catalogue gives, like an archiver's test command.
-// Nothing is written. Each entry that fails is returned with the reason; an archive file that
-// cannot be opened raises FileError.
+// bzip2 stream of exactly the size the catalogue gives, like an archiver's test command, and
+// that the data section holds exactly the entries' streams. Nothing is written. Each entry
+// that fails is returned with the reason, then each fault of the archive's layout; an archive
+// file that cannot be opened raises FileError.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@
 namespace tarnvel {
 
 struct VerifyProblem {
-  int32_t entry = -1;  // -1: the data section as a whole (generation 1)
+  int32_t entry = -1;  // -1: the archive's layout or its data section as a whole
   std::string text;    // "Entry 3, /home/a.txt: its compressed data is damaged (error -4)"
 };
 

@@ -13,6 +13,10 @@ namespace {
 // stage, where every 5 bytes (4 equal bytes and a count) expand to at most 259.
 constexpr int64_t kLargestBlockOutput = 900000LL * 259 / 5 + 259;
 
+std::string ExtraBytesText(int64_t extra) {
+  return "its data section holds " + std::to_string(extra) + " bytes more than its entries";
+}
+
 }  // namespace
 
 EntryReader::EntryReader(const LoadedCatalogue& catalogue, Progress* progress)
@@ -34,6 +38,10 @@ EntryReader::~EntryReader() {
   for (const auto& waiting : waiting_) DropEntryTemporary(waiting.target, waiting.temporary);
 }
 
+void EntryReader::ThrowIfCut(int32_t entry) const {
+  if (catalogue_.IsCut(entry)) throw EntryWriteError("the archive ends inside its data", true);
+}
+
 void EntryReader::Watch(TBZDecompressionStream& stream, bool entry_of_its_own) {
   if (progress_ == nullptr) return;
   stream.OnProgress = [this, &stream, entry_of_its_own] {
@@ -47,9 +55,12 @@ void EntryReader::Break(const EntryWriteError& error) {
   // Otherwise what lies further back than one block can reach was checked before the block
   // that failed began.
   SettleProven(error.data_ended());
-  const std::string reason = error.what();
-  broken_reason_ = reason;
+  broken_reason_ = error.what();
   // Entries not yet proven may lie in the block that failed: none of them is put in place.
+  FailWaiting(broken_reason_);
+}
+
+void EntryReader::FailWaiting(const std::string& reason) {
   for (const auto& waiting : waiting_) {
     DropEntryTemporary(waiting.target, waiting.temporary);
     settled_.push_back({waiting.entry, waiting.target.path, reason, true});
@@ -93,6 +104,7 @@ void EntryReader::WriteTo(int32_t entry, const EntryTarget& target) {
   const size_t i = static_cast<size_t>(entry);
   const int64_t size = catalogue_.sizes[i];
   if (catalogue_.ArchiveVersion != 1) {
+    ThrowIfCut(entry);
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
     Watch(stream, true);
@@ -126,12 +138,20 @@ void EntryReader::WriteTo(int32_t entry, const EntryTarget& target) {
 
 void EntryReader::Finish() {
   if (catalogue_.ArchiveVersion != 1 || broken()) return;
+  int64_t extra = 0;
   try {
     MoveSharedStreamTo(catalogue_.EntryCount());
-    // The stream's end proves its last block; bytes after the last entry harm no entry.
-    CountBytes(*whole_stream_, INT64_MAX);
+    // The stream's end proves its last block.
+    extra = CountBytes(*whole_stream_, INT64_MAX);
   } catch (const EntryWriteError& error) {
     if (!broken()) Break(error);
+    return;
+  }
+  // Bytes no entry owns mean the sizes do not cut the stream where the files were joined, so
+  // no entry still waiting can be trusted: all fail. A catalogue that lost its last records
+  // explains them.
+  if (extra > 0 && !catalogue_.catalogue_cut) {
+    FailWaiting(ExtraBytesText(extra));
     return;
   }
   SettleProven(true);
@@ -147,6 +167,7 @@ void EntryReader::Check(int32_t entry) {
   const size_t i = static_cast<size_t>(entry);
   const int64_t size = catalogue_.sizes[i];
   if (catalogue_.ArchiveVersion != 1) {
+    ThrowIfCut(entry);
     EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
     TBZDecompressionStream stream(window);
     Watch(stream, true);
@@ -178,11 +199,7 @@ void EntryReader::CheckEnd() {
     Break(error);
     throw;
   }
-  if (extra > 0) {
-    throw EntryWriteError("its data section holds " + std::to_string(extra) +
-                              " bytes more than its entries",
-                          true);
-  }
+  if (extra > 0) throw EntryWriteError(ExtraBytesText(extra), true);
 }
 
 }  // namespace tarnvel

@@ -50,7 +50,8 @@ class EntryReader {
   void WriteTo(int32_t entry, const EntryTarget& target);
   // The same into a folder of the program's own, opened as it stands.
   void WriteTo(int32_t entry, const std::string& destination);
-  // Generation 1: reads the stream to its end, then settles every entry still waiting.
+  // Generation 1: reads the stream to its end, then settles every entry still waiting (as
+  // failed when the stream holds bytes no entry owns).
   void Finish();
   std::vector<SettledEntry> TakeSettled();
 
@@ -70,8 +71,12 @@ class EntryReader {
   };
 
   void Watch(TBZDecompressionStream& stream, bool entry_of_its_own);
+  // Generations 2 and 3: an entry whose stream the end of the file cuts off fails at once.
+  void ThrowIfCut(int32_t entry) const;
   void MoveSharedStreamTo(int32_t entry);
   void Break(const EntryWriteError& error);
+  // Drops every waiting entry's file and settles it as failed for reason.
+  void FailWaiting(const std::string& reason);
   // Puts in place the waiting entries the stream has gone far enough past (all with everything).
   void SettleProven(bool everything);
 

@@ -1,5 +1,7 @@
 #include "maintenance/loaded_catalogue.h"
 
+#include <algorithm>
+
 namespace tarnvel {
 
 void LoadedCatalogue::ComputeTotals() {
@@ -9,6 +11,10 @@ void LoadedCatalogue::ComputeTotals() {
   if (ArchiveVersion == 2 || ArchiveVersion == 3) {
     for (const int32_t size : compressed_sizes) CompressedContentSize += size;
   }
+}
+
+bool LoadedCatalogue::IsCut(int32_t entry) const {
+  return std::binary_search(cut_entries.begin(), cut_entries.end(), entry);
 }
 
 void LoadedCatalogue::Clear() { *this = LoadedCatalogue(); }
@@ -55,7 +61,9 @@ LoadedCatalogue LoadCatalogue(const ArchiveReader& reader, std::optional<int32_t
     catalogue.attributes.push_back(entry.attributes);
     catalogue.modified.push_back(entry.modified);
     catalogue.stream_offsets.push_back(entry.stream_offset);
+    if (entry.stream_cut) catalogue.cut_entries.push_back(catalogue.EntryCount() - 1);
   }
+  catalogue.catalogue_cut = reader.EndsInsideRecord();
   catalogue.ArchivePath = reader.path();
   catalogue.ArchiveVersion = static_cast<int>(generation);
   catalogue.PathsEnciphered = pin.has_value();

@@ -1,8 +1,10 @@
 #pragma once
 // The loaded catalogue of the Archive Maintenance window: the records of the open archive as
 // parallel lists indexed by entry index (the " Id"), plus what the window knows about the
-// archive. LoadCatalogue fills one from an ArchiveReader; a damaged catalogue raises
-// ArchiveError (kDamaged) and leaves the caller's previous catalogue untouched.
+// archive. LoadCatalogue fills one from an ArchiveReader; a catalogue that cannot be used
+// raises ArchiveError (kDamaged) and leaves the caller's previous catalogue untouched. A
+// catalogue ending inside a record and streams cut off by the end of the file are kept as
+// facts (catalogue_cut, cut_entries) so the whole entries stay usable.
 
 #include <cstdint>
 #include <optional>
@@ -29,9 +31,12 @@ struct LoadedCatalogue {
   std::vector<int32_t> compressed_sizes;
   std::vector<int32_t> attributes;
   std::vector<int32_t> modified;
-  // Where each entry's own stream starts in the archive file (generations 2 and 3); the
-  // reader has checked that every stream ends inside the file.
+  // Where each entry's own stream starts in the archive file (generations 2 and 3).
   std::vector<int64_t> stream_offsets;
+  // Ascending entries whose stream the end of the file cuts off (generations 2 and 3).
+  std::vector<int32_t> cut_entries;
+  // The catalogue's last record was incomplete and is left out.
+  bool catalogue_cut = false;
 
   std::string ArchivePath;
   int ArchiveVersion = 0;  // 1, 2 or 3; 0 while nothing is loaded
@@ -44,6 +49,7 @@ struct LoadedCatalogue {
   int64_t file_size = 0;
 
   int32_t EntryCount() const { return static_cast<int32_t>(ListBox1.size()); }
+  bool IsCut(int32_t entry) const;
   bool Loaded() const { return ArchiveVersion != 0; }
   Generation generation() const { return static_cast<Generation>(ArchiveVersion); }
 

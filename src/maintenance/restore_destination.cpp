@@ -28,14 +28,23 @@ bool IsPlainFileName(std::string_view name) {
 
 RestoreDestination DestinationOf(std::string_view stored_path, const std::string& restore_folder) {
   const bool windows = IsWindowsStylePath(stored_path);
-  const std::string path = DisplayText(stored_path);
+  // Only a path made on Windows is read as Windows-1252; a name made here keeps its bytes, or
+  // the file it came from would not be the one written.
+  const std::string path = windows ? DisplayText(stored_path) : std::string(stored_path);
   RestoreDestination destination;
   // The part that comes from the archive: only it is checked, the chosen folder is the user's.
   std::string from_archive;
   if (restore_folder.empty()) {
     destination.path = path;
     // A path made on Windows has no original place here, and a relative one none we can know.
-    if (windows || path.empty() || path.front() != '/') return destination;
+    if (windows) {
+      destination.refusal = "a path made on Windows has no original place here";
+      return destination;
+    }
+    if (path.empty() || path.front() != '/') {
+      destination.refusal = "a relative path has no original place";
+      return destination;
+    }
     from_archive = path;
     destination.start = "/";
     destination.links = LinkRule::kTrustedLinks;
@@ -51,9 +60,14 @@ RestoreDestination DestinationOf(std::string_view stored_path, const std::string
     destination.start = restore_folder;
   }
   destination.below = FolderPart(from_archive);
-  destination.allowed = from_archive.find('\0') == std::string::npos &&
-                        !HasParentComponent(from_archive) &&
-                        IsPlainFileName(FileNamePart(from_archive));
+  if (from_archive.find('\0') != std::string::npos) {
+    destination.refusal = "its path holds a NUL byte";
+  } else if (HasParentComponent(from_archive)) {
+    destination.refusal = "its path has a \"..\" component";
+  } else if (!IsPlainFileName(FileNamePart(from_archive))) {
+    destination.refusal = "its path names no file";
+  }
+  destination.allowed = destination.refusal.empty();
   return destination;
 }
 

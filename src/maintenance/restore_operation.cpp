@@ -15,7 +15,10 @@
 
 namespace tarnvel {
 
-std::string NotCreatedText(const std::string& path) { return "File " + path + " not created"; }
+std::string NotCreatedText(const std::string& path, const std::string& reason) {
+  const std::string first_line = "File " + path + " not created";
+  return reason.empty() ? first_line : first_line + "\n" + reason;
+}
 
 std::string RestoreClosingText(const RestoreResult& result, size_t most_listed) {
   std::string text = "Restore Complete";
@@ -33,7 +36,7 @@ std::string RestoreClosingText(const RestoreResult& result, size_t most_listed) 
 void RestoreOperation::Fail(RestoreResult& result, const std::string& path,
                             const std::string& reason) {
   result.failed.push_back(path);
-  user_.Warn(reason.empty() ? NotCreatedText(path) : NotCreatedText(path) + ": " + reason);
+  user_.Warn(NotCreatedText(path, reason));
 }
 
 int64_t RestoreOperation::EntrySize(int32_t entry) const {
@@ -78,7 +81,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
         if (settled.data_failed) {
           data_failed(settled.destination, settled.failure);
         } else {
-          Fail(result, settled.destination, "");
+          Fail(result, settled.destination, settled.failure);
         }
         continue;
       }
@@ -115,11 +118,9 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
     WalkFailure walk_failure;
     const auto folder = destination.allowed ? folder_of(destination, walk_failure) : nullptr;
     if (!destination.allowed) {
-      Fail(result, destination.path, "");
+      Fail(result, destination.path, destination.refusal);
     } else if (!folder) {
-      // A link that may not be followed is named; a folder that would not open keeps the
-      // plain message.
-      Fail(result, destination.path, walk_failure.refused_link ? walk_failure.reason : "");
+      Fail(result, destination.path, walk_failure.reason);
     } else {
       try {
         reader->WriteTo(entry, {folder, FileNamePart(destination.path), destination.path});
@@ -128,8 +129,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
         if (error.source_failed()) {
           data_failed(destination.path, error.what());
         } else {
-          // A destination that would not take the file keeps the plain message.
-          Fail(result, destination.path, "");
+          Fail(result, destination.path, error.what());
         }
       }
     }

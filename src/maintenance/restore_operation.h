@@ -1,9 +1,9 @@
 #pragma once
 // Restore: writes chosen entries of the loaded archive to their original place or below a
 // chosen folder, with the stored date and read-only state for generation 3. Each entry that
-// cannot be written is reported at once with "File " + path + " not created" (and the reason
-// when its data is damaged) and the others go on; no partial file is ever left at a
-// destination. The caller shows the closing message from the result.
+// cannot be written is reported at once with "File " + path + " not created" and, on a second
+// line, the reason, and the others go on; no partial file is ever left at a destination. The
+// caller shows the closing message from the result.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,8 @@ struct RestoreResult {
   std::vector<std::string> failed;
 };
 
-// "File " + path + " not created".
-std::string NotCreatedText(const std::string& path);
+// "File " + path + " not created", then the reason on a line of its own when there is one.
+std::string NotCreatedText(const std::string& path, const std::string& reason = "");
 // The closing message: "Restore Complete", followed by the files not restored when any were
 // (the first most_listed of them, then how many more).
 std::string RestoreClosingText(const RestoreResult& result, size_t most_listed = SIZE_MAX);

@@ -21,8 +21,9 @@ bool IsDrivePrefix(const std::string& path) {
 std::string DisplayPath(const std::string& stored) { return DisplayText(stored); }
 
 std::optional<std::string> RelativeExtractPath(const std::string& stored) {
-  std::string path = DisplayPath(stored);
-  const bool windows_style = IsDrivePrefix(path) || path.rfind("\\\\", 0) == 0;
+  const bool windows_style = IsDrivePrefix(stored) || stored.rfind("\\\\", 0) == 0;
+  // Only a Windows path is read as Windows-1252; a name made here keeps its bytes.
+  std::string path = windows_style ? DisplayPath(stored) : stored;
   if (windows_style) {
     if (IsDrivePrefix(path)) path.erase(0, 3);
     for (auto& c : path) {

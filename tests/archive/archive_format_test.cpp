@@ -135,11 +135,9 @@ TEST(ArchiveFormat, DamagedArchivesGiveAClearErrorNeverACrash) {
       {"empty file", ""},
       {"prefix only half there", good.substr(0, 5)},
       {"catalogue length past the end", "\xff\xff\xff\x7f" + good.substr(4)},
-      {"catalogue cut mid-record", with_lines({kProductLine, kVersion3Line, kCompanyLine, "C:\\a", "32"})},
       {"size is not a number", with_lines({kProductLine, kVersion3Line, kCompanyLine, "C:\\a", "32", "0", "five", "41"})},
       {"negative size", with_lines({kProductLine, kVersion3Line, kCompanyLine, "C:\\a", "32", "0", "-5", "41"})},
       {"number too large", with_lines({kProductLine, kVersion3Line, kCompanyLine, "C:\\a", "32", "0", "99999999999", "41"})},
-      {"stream past the end", with_lines({kProductLine, kVersion3Line, kCompanyLine, "C:\\a", "32", "0", "5", "2000000000"})},
   };
   for (const auto& c : cases) {
     const std::string path = folder / "bad.all";
@@ -154,6 +152,39 @@ TEST(ArchiveFormat, DamagedArchivesGiveAClearErrorNeverACrash) {
     }
   }
   EXPECT_THROW(ArchiveReader(folder / "missing.all"), ArchiveError);
+}
+
+// A catalogue cut mid-record and a stream cut off by the end of the file are told, not
+// thrown: the records before them stay readable.
+TEST(ArchiveFormat, CutRecordsAndCutStreamsAreToldNotThrown) {
+  TestFolder folder;
+  const std::string stream = CompressedBytes("hello");
+  auto written = [&](const std::vector<std::string>& lines) {
+    const std::string text = JoinCatalogueLines(lines);
+    WriteFile(folder / "cut.all", ArchivePrefix(static_cast<uint32_t>(text.size()),
+                                                static_cast<uint32_t>(stream.size())) +
+                                      text + stream);
+    return ArchiveReader(folder / "cut.all");
+  };
+  const std::vector<std::string> header{kProductLine, kVersion3Line, kCompanyLine};
+  const std::vector<std::string> whole{"C:\\a", "32", "0", "5", std::to_string(stream.size())};
+  auto lines = header;
+  lines.insert(lines.end(), whole.begin(), whole.end());
+  lines.insert(lines.end(), {"C:\\b", "32"});
+  const ArchiveReader cut_record = written(lines);
+  EXPECT_TRUE(cut_record.EndsInsideRecord());
+  ASSERT_EQ(cut_record.Entries().size(), 1u);
+  EXPECT_FALSE(cut_record.Entries()[0].stream_cut);
+
+  lines = header;
+  lines.insert(lines.end(), whole.begin(), whole.end());
+  lines.insert(lines.end(), {"C:\\b", "32", "0", "5", "2000000000"});
+  const ArchiveReader cut_stream = written(lines);
+  EXPECT_FALSE(cut_stream.EndsInsideRecord());
+  const auto entries = cut_stream.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_FALSE(entries[0].stream_cut);
+  EXPECT_TRUE(entries[1].stream_cut);
 }
 
 }  // namespace

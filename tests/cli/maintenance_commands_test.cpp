@@ -73,6 +73,7 @@ TEST(ArchiveCommands, RestoreWritesTheIdsBelowTheFolderOrInPlace) {
   EXPECT_EQ(original.status, 1);
   EXPECT_EQ(original.out, (folder / "src/a.txt") + "\n");
   EXPECT_EQ(original.err, "File C:\\Data\\Mail\\x.txt not created\n"
+                          "a path made on Windows has no original place here\n"
                           "Restore Complete\n1 file(s) not restored:\nC:\\Data\\Mail\\x.txt\n");
   EXPECT_EQ(ReadFile(folder / "src/a.txt"), "hello");
   EXPECT_EQ(RunCli({"restore", archive, "7"}).status, 2);
@@ -115,7 +116,19 @@ TEST(ArchiveCommands, VerifyReportsDamagedEntries) {
   // The last bytes of the file belong to the second stream: cut one off its end.
   const std::string bytes = ReadFile(archive);
   testing::WriteFile(archive, bytes.substr(0, bytes.size() - 1));
-  EXPECT_EQ(RunCli({"verify", archive}).status, 1);  // the reader refuses the cut stream
+  const auto cut = RunCli({"verify", archive});
+  EXPECT_EQ(cut.status, 1);  // the cut entry and the short data section
+  EXPECT_EQ(cut.out, "2 entries checked, 2 with problems\n");
+  EXPECT_EQ(cut.err.rfind("The archive " + archive + " is damaged: it is cut short; entry 1 "
+                          "cannot be restored.\n",
+                          0),
+            0u)
+      << cut.err;
+  // Bytes after the data section belong to no entry.
+  testing::WriteFile(archive, bytes + "x");
+  const auto longer = RunCli({"verify", archive});
+  EXPECT_EQ(longer.status, 1);
+  EXPECT_EQ(longer.err, "The archive " + archive + ": 1 bytes follow its data section\n");
   std::string damaged = bytes;
   damaged[damaged.size() - 20] ^= 0x55;
   testing::WriteFile(archive, damaged);

@@ -23,6 +23,7 @@ TEST(ArchiveVerifier, FindsEveryEntryThatDisagreesWithItsCatalogue) {
     Generation generation;
     std::function<void(ArchiveParts&)> change;
     std::vector<int32_t> problems;
+    std::string after_data = "";  // bytes written after the data section
   } cases[] = {
       {"sound generation 1", Generation::k1, [](ArchiveParts&) {}, {}},
       {"sound generation 2", Generation::k2, [](ArchiveParts&) {}, {}},
@@ -34,12 +35,20 @@ TEST(ArchiveVerifier, FindsEveryEntryThatDisagreesWithItsCatalogue) {
       // In generation 1 an entry that ends early takes every later entry with it.
       {"generation 1 sizes too large", Generation::k1, [](ArchiveParts& p) { p.lines[1] = "7"; }, {2}},
       {"generation 1 sizes too small", Generation::k1, [](ArchiveParts& p) { p.lines[5] = "6"; }, {-1}},
+      // Bytes no entry owns, inside the data section or after it.
+      {"generation 3 stream no entry owns", Generation::k3,
+       [](ArchiveParts& p) { p.data += testing::Bzip2("stray"); }, {-1}},
+      {"generation 1 stream no entry owns", Generation::k1,
+       [](ArchiveParts& p) { p.data += testing::Bzip2("stray"); }, {-1}},
+      {"generation 2 bytes after the data", Generation::k2, [](ArchiveParts&) {}, {-1}, "tail"},
+      {"generation 1 bytes after the data", Generation::k1, [](ArchiveParts&) {}, {-1}, "tail"},
   };
   for (const auto& c : cases) {
     TestFolder folder;
     ArchiveParts parts = testing::MakeArchiveParts(c.generation, files);
     c.change(parts);
     testing::WriteRawArchive(folder / "v.all", parts.lines, parts.data);
+    testing::WriteFile(folder / "v.all", testing::ReadFile(folder / "v.all") + c.after_data);
     testing::ScriptedUser user;
     SilentProgress progress;
     ArchiveMaintenance window(user, progress);

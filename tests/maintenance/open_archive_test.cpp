@@ -283,16 +283,11 @@ TEST_F(OpenArchiveTest, DamagedArchivesAreReportedAndChangeNothing) {
       {"shorter than its prefix", "\x01\x02\x03"},
       {"catalogue length past the end", ArchivePrefix(1000000, 0) + "abc"},
       {"catalogue length of 4 GiB", ArchivePrefix(0xFFFFFFFFu, 0xFFFFFFFFu) + catalogue},
-      {"record cut in the middle",
-       with_lines(std::vector<std::string>(parts.lines.begin(), parts.lines.end() - 2))},
       {"size that is no number", replaced(6, "12a")},
       {"negative size", replaced(6, "-5")},
       {"size beyond 32 bits", replaced(6, "99999999999")},
-      {"compressed size past the data", replaced(7, "2000000000")},
       {"negative compressed size", replaced(7, "-41")},
       {"header of two lines", with_lines({kProductLine, kVersion3Line})},
-      {"catalogue of one line", with_lines({"C:\\a.txt"})},
-      {"data cut off", with_lines(parts.lines).substr(0, 8 + catalogue.size() + 10)},
   };
   for (const auto& c : cases) {
     testing::WriteFile(folder / "bad.all", c.bytes);
@@ -305,6 +300,24 @@ TEST_F(OpenArchiveTest, DamagedArchivesAreReportedAndChangeNothing) {
     EXPECT_EQ(window.catalogue().ArchivePath, folder / "good.all") << c.name;
     EXPECT_EQ(window.view().RowCount(), 1) << c.name;
     EXPECT_EQ(window.status_panel(0), " 1 Files: 0 selected item(s)") << c.name;
+  }
+  // Damage that leaves whole records readable opens them, with one warning naming the file.
+  const std::vector<Case> recoverable = {
+      {"record cut in the middle",
+       with_lines(std::vector<std::string>(parts.lines.begin(), parts.lines.end() - 2))},
+      {"compressed size past the data", replaced(7, "2000000000")},
+      {"catalogue of one line", with_lines({"C:\\a.txt"})},
+      {"data cut off", with_lines(parts.lines).substr(0, 8 + catalogue.size() + 10)},
+  };
+  for (const auto& c : recoverable) {
+    testing::WriteFile(folder / "cut.all", c.bytes);
+    user.messages.clear();
+    EXPECT_TRUE(window.OpenArchive(folder / "cut.all")) << c.name;
+    ASSERT_EQ(user.messages.size(), 1u) << c.name;
+    EXPECT_EQ(user.messages[0].kind, MessageKind::kWarning);
+    const std::string named = "The archive " + (folder / "cut.all") + " is damaged: ";
+    EXPECT_EQ(user.messages[0].text.rfind(named, 0), 0u)
+        << c.name << ": " << user.messages[0].text;
   }
   EXPECT_TRUE(user.questions.empty());
 }

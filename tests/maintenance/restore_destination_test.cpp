@@ -30,7 +30,10 @@ TEST(RestoreDestination, StripsTheRootAndRefusesEscapes) {
       {"/a/", "/e", "/e/a/", false},                              // no file name
       {std::string("/a/b\0c", 6), "/e", std::string("/e/a/b\0c", 8), false},
       {"/a/..x/y", "/e", "/e/a/..x/y", true},                     // ".." only as a whole name
-      {"/a/caf\xe9.txt", "/e", "/e/a/caf\xc3\xa9.txt", true},     // Windows-1252 name
+      // A name made here keeps its bytes, UTF-8 or not; only Windows paths are decoded.
+      {"/a/caf\xe9.txt", "/e", "/e/a/caf\xe9.txt", true},
+      {"/a/caf\xe9.txt", "", "/a/caf\xe9.txt", true},
+      {"C:\\a\\caf\xe9.txt", "/e", "/e/a/caf\xc3\xa9.txt", true},
   };
   for (const auto& c : cases) {
     const RestoreDestination destination = DestinationOf(c.stored, c.folder);

@@ -97,6 +97,21 @@ TEST_F(RestoreTest, OriginalPlaceReplacesTheFileWithDateAndReadOnly) {
   EXPECT_EQ(ReadFile(original), "new text");
 }
 
+TEST_F(RestoreTest, NamesMadeHereThatAreNotUtf8KeepTheirBytes) {
+  const std::string latin1 = folder.Write("home/caf\xe9.txt", "old");
+  MakeArchive(folder / "n.all", Generation::k3, {{latin1, "new"}});
+  ASSERT_TRUE(window.OpenArchive(folder / "n.all"));
+  for (const std::string& place : {std::string(), folder.MakeFolder("out")}) {
+    window.SelectAll1Click();
+    const RestoreResult result = window.Restore1Click(Answer(place));
+    const std::string written =
+        place.empty() ? latin1 : WithTrailingSlash(place) + latin1.substr(1);
+    EXPECT_EQ(result.restored, std::vector<std::string>{written});
+    EXPECT_EQ(ReadFile(written), "new");
+  }
+  EXPECT_EQ(Names(folder / "home"), std::vector<std::string>{"caf\xe9.txt"});
+}
+
 TEST_F(RestoreTest, WindowsPathsLandBelowTheChosenFolderWithTheRootStripped) {
   const std::string out = folder.MakeFolder("E");
   MakeArchive(folder / "w.all", Generation::k3,
@@ -117,11 +132,12 @@ TEST_F(RestoreTest, WindowsPathsLandBelowTheChosenFolderWithTheRootStripped) {
   window.SelectAll1Click();
   const RestoreResult original = window.Restore1Click(Answer(std::string()));
   EXPECT_TRUE(original.restored.empty());
+  const std::string kNoPlace = "a path made on Windows has no original place here";
   EXPECT_EQ(user.Texts(),
             (std::vector<std::string>{
-                "File C:\\Data\\Mail\\x.txt not created",
-                "File \\\\server\\share\\d\\y.txt not created",
-                "File C:\\Daten\\M\xc3\xbcller\\\xe2\x82\xac.txt not created",
+                "File C:\\Data\\Mail\\x.txt not created\n" + kNoPlace,
+                "File \\\\server\\share\\d\\y.txt not created\n" + kNoPlace,
+                "File C:\\Daten\\M\xc3\xbcller\\\xe2\x82\xac.txt not created\n" + kNoPlace,
                 "Restore Complete\n3 file(s) not restored:\nC:\\Data\\Mail\\x.txt\n"
                 "\\\\server\\share\\d\\y.txt\nC:\\Daten\\M\xc3\xbcller\\\xe2\x82\xac.txt"}));
 }
@@ -145,7 +161,9 @@ TEST_F(RestoreTest, PathsThatWouldEscapeTheFolderAreRefusedAndTheOthersGoOn) {
     EXPECT_EQ(result.restored,
               (std::vector<std::string>{out + "/in/a/good.txt", out + "/in/relative/r.txt"}));
     EXPECT_EQ(result.failed.size(), 5u);
-    EXPECT_EQ(user.messages.front().text, "File " + out + "/in/a/../../escaped.txt not created");
+    EXPECT_EQ(user.messages.front().text, "File " + out +
+                                              "/in/a/../../escaped.txt not created\n"
+                                              "its path has a \"..\" component");
     EXPECT_EQ(ReadFile(out + "/in/a/good.txt"), "good");
     EXPECT_EQ(ReadFile(out + "/in/relative/r.txt"), "relative");
     EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"e.all", "out"}));
@@ -172,9 +190,9 @@ TEST_F(RestoreTest, LinksBelowTheChosenFolderAreRefusedAndTheOthersGoOn) {
     EXPECT_EQ(ReadFile(real + "/fine/ok.txt"), "ok");
     EXPECT_EQ(Names(elsewhere), std::vector<std::string>{});
     ASSERT_GE(user.Texts().size(), 2u);
-    EXPECT_EQ(user.Texts()[0], "File " + chosen + "/sub/planted.txt not created: " + chosen +
+    EXPECT_EQ(user.Texts()[0], "File " + chosen + "/sub/planted.txt not created\n" + chosen +
                                    "/sub is a symbolic link");
-    EXPECT_EQ(user.Texts()[1], "File " + chosen + "/deep/er/x.txt not created: " + chosen +
+    EXPECT_EQ(user.Texts()[1], "File " + chosen + "/deep/er/x.txt not created\n" + chosen +
                                    "/deep is a symbolic link");
   }
 }
@@ -198,7 +216,7 @@ TEST_F(RestoreTest, OriginalPlaceFollowsOnlyLinksOfRootOrThisUser) {
     EXPECT_EQ(ReadFile(mine + "/a/kept.txt"), "kept");
     EXPECT_EQ(Names(theirs), std::vector<std::string>{});
     ASSERT_FALSE(user.Texts().empty());
-    EXPECT_EQ(user.Texts()[0], "File " + (folder / "foreign-link/b/x.txt") + " not created: " +
+    EXPECT_EQ(user.Texts()[0], "File " + (folder / "foreign-link/b/x.txt") + " not created\n" +
                                    (folder / "foreign-link") +
                                    " is a symbolic link owned by another user");
   }
@@ -269,7 +287,7 @@ TEST_F(RestoreTest, DamagedStreamLeavesNoPartialFileAndNamesTheFile) {
   EXPECT_EQ(ReadFile(kept), "the user's own copy");
   EXPECT_EQ(Names(folder / "dest"), (std::vector<std::string>{"keep.txt", "second.txt"}));
   ASSERT_EQ(user.messages.size(), 2u);
-  EXPECT_EQ(user.messages[0].text.rfind("File " + kept + " not created: ", 0), 0u)
+  EXPECT_EQ(user.messages[0].text.rfind("File " + kept + " not created\n", 0), 0u)
       << user.messages[0].text;
   EXPECT_EQ(user.messages[1].text, "Restore Complete\n1 file(s) not restored:\n" + kept);
   EXPECT_EQ(user.messages[1].kind, MessageKind::kWarning);
@@ -338,12 +356,19 @@ TEST_F(RestoreTest, UnwritableDestinationsFailEachWithTheirMessage) {
   window.SelectAll1Click();
   const RestoreResult result = window.Restore1Click(Answer(std::string()));
   EXPECT_EQ(result.restored, (std::vector<std::string>{folder / "fine.txt"}));
-  EXPECT_EQ(user.Texts(),
-            (std::vector<std::string>{
-                "File " + (folder / "taken/report.txt") + " not created",
-                "File " + (folder / "blocked/inner.txt") + " not created",
-                "Restore Complete\n2 file(s) not restored:\n" + (folder / "taken/report.txt") +
-                    "\n" + (folder / "blocked/inner.txt")}));
+  // Each names its file on the first line and the system's reason on the second.
+  const std::string taken = folder / "taken/report.txt";
+  const std::string blocked = folder / "blocked/inner.txt";
+  ASSERT_EQ(user.Texts().size(), 3u);
+  EXPECT_EQ(user.Texts()[0].rfind("File " + taken + " not created\nCannot replace \"" + taken +
+                                      "\". ",
+                                  0),
+            0u)
+      << user.Texts()[0];
+  EXPECT_EQ(user.Texts()[1],
+            "File " + blocked + " not created\n" + (folder / "blocked") + " is not a folder");
+  EXPECT_EQ(user.Texts()[2],
+            "Restore Complete\n2 file(s) not restored:\n" + taken + "\n" + blocked);
   EXPECT_EQ(Names(folder / "taken/report.txt"), std::vector<std::string>{});
 }
 
@@ -430,7 +455,7 @@ TEST(RestoreGeneration1, BrokenStreamIsReportedOnceAndTheClosingMessageStaysShor
   ASSERT_EQ(result.restored.size() + result.failed.size(), 60u);
   ASSERT_GT(result.failed.size(), 50u);
   ASSERT_EQ(user.messages.size(), 2u);  // the first failure, then the closing message
-  EXPECT_EQ(user.messages[0].text.rfind("File " + result.failed[0] + " not created: ", 0), 0u);
+  EXPECT_EQ(user.messages[0].text.rfind("File " + result.failed[0] + " not created\n", 0), 0u);
   const std::string& closing = user.messages[1].text;
   EXPECT_EQ(closing.rfind("Restore Complete\n" + std::to_string(result.failed.size()) +
                               " file(s) not restored:\n" + result.failed[0] + "\n",

@@ -130,7 +130,8 @@ TEST(SelfExtractor, TheStubRefusesPathsThatLeaveTheFolderAndStripsDrivePrefixes)
   const std::string archive =
       WriteTestArchive(folder / "mixed.all", {{"/x/../../evil.txt", "bad"},
                                               {"C:\\Docs\\Mail\\note.txt", "from windows"},
-                                              {"/home/u/caf\xE9.txt", "cp1252 name"}});
+                                              {"C:\\Docs\\caf\xE9.txt", "cp1252 name"},
+                                              {"/home/u/caf\xE9.txt", "latin-1 name"}});
   ScriptedUser user;
   SilentProgress progress;
   SelfExtractor extractor(kBuiltProgramFolder, user, progress);
@@ -142,7 +143,9 @@ TEST(SelfExtractor, TheStubRefusesPathsThatLeaveTheFolderAndStripsDrivePrefixes)
   EXPECT_FALSE(PathExists(elsewhere / "evil.txt"));
   EXPECT_FALSE(PathExists(folder / "evil.txt"));
   EXPECT_EQ(ReadFile(inner + "Docs/Mail/note.txt"), "from windows");
-  EXPECT_EQ(ReadFile(inner + "home/u/caf\xC3\xA9.txt"), "cp1252 name");
+  EXPECT_EQ(ReadFile(inner + "Docs/caf\xC3\xA9.txt"), "cp1252 name");
+  // A name made here is written with its own bytes.
+  EXPECT_EQ(ReadFile(inner + "home/u/caf\xE9.txt"), "latin-1 name");
 }
 
 TEST(SelfExtractor, TheStubPrintsControlCharactersInNamesEscaped) {
