@@ -7,6 +7,8 @@
 #include "archive/archive_writer.h"
 #include "archive/bz_streams.h"
 #include "archive/catalogue.h"
+#include "backup/archive_placement.h"
+#include "backup/leftover_working_files.h"
 #include "core/clear_file_attributes.h"
 #include "core/terminal_text.h"
 #include "platform/attributes.h"
@@ -15,6 +17,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/run_lock.h"
 
 namespace tarnvel {
 
@@ -94,6 +97,12 @@ BackupOutcome BackupJob::Run() {
     user_.Inform("Target folder does not exist. Use Browse.");
     return BackupOutcome::kRefused;
   }
+  // Held to the end of the run, placement and upload included.
+  const auto run_lock = RunLock::TryTake(program_folder_);
+  if (!run_lock) {
+    user_.Inform("Another backup is running with the program folder " + program_folder_);
+    return BackupOutcome::kRefused;
+  }
   if (!this_time_only && hooks_.save_settings) hooks_.save_settings();
 
   date_stamp_ = DateStamp(environment_.Now());
@@ -106,7 +115,7 @@ BackupOutcome BackupJob::Run() {
   progress_.ProcessPendingMessages();
 
   dir_list_.clear();
-  error_log_.clear();
+  error_log_ = RemoveLeftoverWorkingFiles(program_folder_);
   for (const auto& source : settings_.source_folders) {
     const std::string folder = WithoutTrailingSlash(source);
     if (HoldsLineBreak(folder)) {
@@ -258,7 +267,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     summary_ = {};
     {
       ByteProgressScope bytes(progress_, listed_bytes_);
-      FileStream working_data(working_data_file, FileStream::Mode::kCreate, kPrivateFileMode);
+      FileStream working_data(working_data_file, FileStream::Mode::kCreateNew, kPrivateFileMode);
       progress_.SetMaximum(static_cast<int64_t>(file_list_.size()) - 1);
       progress_.SetPosition(0);
       for (size_t i = 0; i < file_list_.size(); ++i) {
@@ -276,7 +285,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     progress_.ProcessPendingMessages();
     {
       FileStream catalogue_file(ChangeExtension(working_data_file, ".dio"),
-                                FileStream::Mode::kCreate, kPrivateFileMode);
+                                FileStream::Mode::kCreateNew, kPrivateFileMode);
       const std::string text = JoinCatalogueLines(catalogue);
       catalogue_file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     }
@@ -296,17 +305,18 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     }
     MakeFolderPath(archive_folder_);
     progress_.ProcessPendingMessages();
-    while (PathExists(target_archive_)) {
-      target_archive_ = JoinPath(archive_folder_, date_stamp_ + "-bak" +
-                                                      std::to_string(name_counter_) + ".all");
-      ++name_counter_;
-    }
-    if (!CopyFile(local_archive, target_archive_, kPrivateFileMode)) {
+    const std::string placed =
+        PlaceArchive(local_archive, archive_folder_, target_archive_, [this] {
+          return JoinPath(archive_folder_,
+                          date_stamp_ + "-bak" + std::to_string(name_counter_++) + ".all");
+        });
+    if (placed.empty()) {
       return KeepLocally(
           "Unable to copy archive to target folder\n\nThe archive file can be found at \n" +
               local_archive,
           working_data_file, local_archive);
     }
+    target_archive_ = placed;
     DeleteFileRetrying(local_archive);
     archive_path_ = target_archive_;
     DeleteWorkingFiles(working_data_file);

@@ -8,6 +8,10 @@
 // and the error log carry over from one run to the next. The cancel request arrives through
 // Progress (the Cancel Backup button, Ctrl+C); the run asks "Cancel Backup?" before the next
 // file. Messages reach the user through UserDialogs; files left out are listed in ErrorLog.
+//
+// A run holds the program folder's RunLock from its checks to its end, so a second run with
+// the same program folder is refused; holding it, the run removes working files a dead run
+// left (named in ErrorLog) and places the archive without ever replacing another's.
 
 #include <cstdint>
 #include <ctime>

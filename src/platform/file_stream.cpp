@@ -16,11 +16,13 @@ FileStream::FileStream(const std::string& path, Mode mode, int permissions) : pa
     case Mode::kOpenRead: flags |= O_RDONLY; break;
     case Mode::kOpenReadWrite: flags |= O_RDWR; break;
     case Mode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
   // Never block on a FIFO that has no writer: open non-blocking, then insist on a regular file.
   fd_ = ::open(path.c_str(), flags | O_NONBLOCK, permissions);
   if (fd_ < 0) {
-    throw FileError(mode == Mode::kCreate ? "Cannot create file" : "Cannot open file", path, errno);
+    const bool creating = mode == Mode::kCreate || mode == Mode::kCreateNew;
+    throw FileError(creating ? "Cannot create file" : "Cannot open file", path, errno);
   }
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -15,9 +15,10 @@ class FileStream : public Stream {
     kOpenRead,       // existing file, read only
     kOpenReadWrite,  // existing file, read and write, not truncated
     kCreate,         // create or truncate, read and write
+    kCreateNew,      // create a file that must not exist yet, read and write
   };
 
-  // permissions apply when kCreate makes a new file.
+  // permissions apply when kCreate or kCreateNew makes a new file.
   FileStream(const std::string& path, Mode mode, int permissions = 0644);
   // Takes over a descriptor already open for reading and writing; path names it in errors.
   FileStream(int descriptor, const std::string& path) : path_(path), fd_(descriptor) {}

@@ -20,6 +20,7 @@
 #include "platform/dos_time.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/run_lock.h"
 #include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
 #include "support/file_modes.h"
@@ -33,6 +34,13 @@ using testing::FakeEnvironment;
 using testing::ReadFile;
 using testing::ScriptedUser;
 using testing::TestFolder;
+
+// What the runs left in the program folder besides the run lock, which stays for the next run.
+std::vector<FolderEntry> LeftBesideTheLock(const std::string& program_folder) {
+  auto entries = ListFolder(program_folder);
+  std::erase_if(entries, [](const FolderEntry& entry) { return entry.name == kRunLockName; });
+  return entries;
+}
 
 std::string Noise(size_t size, unsigned seed) {
   std::mt19937 random(seed);
@@ -143,7 +151,7 @@ TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams
   // The source's own attributes are untouched.
   EXPECT_EQ(GetFileAttributes(read_only), 33);
   // Nothing is left in the program folder.
-  EXPECT_TRUE(ListFolder(program.path()).empty());
+  EXPECT_TRUE(LeftBesideTheLock(program.path()).empty());
   EXPECT_TRUE(user.messages.empty());
   EXPECT_EQ(controls.enabled_calls, (std::vector<bool>{false, true}));
 }
@@ -227,13 +235,13 @@ TEST_F(BackupJobTest, NamesFollowTheDateAndCountOnTheSameDay) {
     ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
     EXPECT_EQ(Job().archive_path(), target / "05-12-26-bak/" + name);
   }
-  // A working file left over in the program folder moves the working names on: the counter
+  // An archive kept locally in the program folder moves the working names on: the counter
   // restarts at 1 for them (ending at 2), and placement goes on counting from there.
-  program.Write("05-12-26-bak.dio", "stale");
+  program.Write("05-12-26-bak.all", "kept");
   ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
   EXPECT_EQ(Job().name_counter(), 3);
   EXPECT_EQ(Job().archive_path(), target / "05-12-26-bak/05-12-26-bak2.all");
-  EXPECT_TRUE(FileExists(program / "05-12-26-bak.dio"));
+  EXPECT_TRUE(FileExists(program / "05-12-26-bak.all"));
   EXPECT_FALSE(PathExists(program / "05-12-26-bak1.aio"));
 }
 
@@ -252,7 +260,7 @@ TEST_F(BackupJobTest, CancelAnsweredYesPlacesNothingAndNoGoesOnWithEveryFile) {
   EXPECT_EQ(Job().Run(), BackupOutcome::kCancelled);
   EXPECT_EQ(user.questions, std::vector<std::string>{"Cancel Backup?"});
   EXPECT_FALSE(PathExists(target / "05-12-26-bak"));
-  EXPECT_TRUE(ListFolder(program.path()).empty());
+  EXPECT_TRUE(LeftBesideTheLock(program.path()).empty());
   EXPECT_TRUE(Job().archive_path().empty());
   EXPECT_EQ(controls.enabled_calls.back(), true);
 
@@ -291,7 +299,7 @@ TEST_F(BackupJobTest, FreeSpaceCheckKeepsTheArchiveLocallyWithBothFigures) {
                                          "KB required.\n\nThe archive file can be found at \n" +
                                          local);
     EXPECT_EQ(Job().archive_path(), local);
-    EXPECT_EQ(ListFolder(program.path()).size(), 1u);  // only the archive stays
+    EXPECT_EQ(LeftBesideTheLock(program.path()).size(), 1u);  // only the archive stays
     DeleteFile(local);
   }
   EXPECT_EQ(environment.last_free_space_folder, target.path());
@@ -314,6 +322,7 @@ TEST_F(BackupJobTest, EveryFileAndFolderTheRunMakesIsTheOwnersOnly) {
   EXPECT_EQ(working_modes, (std::map<std::string, int>{{"05-12-26-bak.aio", 0600},
                                                        {"05-12-26-bak.SSZ", 0600},
                                                        {"05-12-26-bak.dio", 0600},
+                                                       {"tarnvel.lock", 0600},
                                                        {"05-12-26-bak.all", 0600}}));
   EXPECT_EQ(testing::ModeOf(target / "05-12-26-bak"), 0700);
   EXPECT_EQ(testing::ModeOf(Job().archive_path()), 0600);
@@ -414,7 +423,7 @@ TEST_F(BackupJobTest, AFailedAppendIsCutBackAndTheArchiveStaysReadable) {
     EXPECT_EQ(line.rfind("Failed to backup " + source.path(), 0), 0u) << line;
     EXPECT_TRUE(line.ends_with(reason)) << line;
   }
-  EXPECT_TRUE(ListFolder(program.path()).empty());
+  EXPECT_TRUE(LeftBesideTheLock(program.path()).empty());
 }
 
 TEST_F(BackupJobTest, AnExceptionMidRunStillRemovesTheWorkingFiles) {

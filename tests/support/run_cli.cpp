@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/temp_folder.h"
@@ -17,13 +18,17 @@ CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(CliPa
 
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const EnvironmentChanges& changes) {
-  TempFolder folder;
-  const std::string out_path = folder.File("out"), err_path = folder.File("err");
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return StartedProgram(program, args, changes).Wait();
+}
+
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                               const EnvironmentChanges& changes)
+    : out_path_(folder_.File("out")), err_path_(folder_.File("err")) {
+  child_ = ::fork();
+  if (child_ == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -43,12 +48,25 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::execv(program_copy.c_str(), argv.data());
     ::_exit(127);
   }
+}
+
+StartedProgram::~StartedProgram() {
+  if (child_ > 0) {
+    ::kill(child_, SIGKILL);
+    Wait();
+  }
+}
+
+void StartedProgram::Kill() { ::kill(child_, SIGKILL); }
+
+CliResult StartedProgram::Wait() {
   int status = 0;
-  ::waitpid(child, &status, 0);
+  ::waitpid(child_, &status, 0);
+  child_ = -1;
   CliResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  result.out = ReadFile(out_path_);
+  result.err = ReadFile(err_path_);
   return result;
 }
 
