@@ -8,7 +8,6 @@
 #include "archive/archive_writer.h"
 #include "archive/catalogue.h"
 #include "archive/entry_stream.h"
-#include "maintenance/entry_file_writer.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"

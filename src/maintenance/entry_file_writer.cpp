@@ -79,16 +79,6 @@ EntryTarget PlainEntryTarget(const std::string& path) {
   return {std::make_shared<const OpenFolder>(std::move(folder)), FileNamePart(path), path};
 }
 
-std::string CreateUniqueFile(const std::string& folder, const std::string& suffix) {
-  std::string pattern = WithTrailingSlash(folder.empty() ? "." : folder) + ".tarnvel-XXXXXX" + suffix;
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-  if (fd < 0) throw FileError("Cannot create file", pattern, errno);
-  ::close(fd);
-  return name.data();
-}
-
 void SkipBytes(Stream& source, int64_t count) {
   std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, kPiece)) + 1);
   while (count > 0) {

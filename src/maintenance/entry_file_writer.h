@@ -33,10 +33,6 @@ class EntryWriteError : public std::runtime_error {
   bool data_ended_;
 };
 
-// Creates an empty file only this user can read, named "<folder>/.tarnvel-XXXXXX<suffix>",
-// and returns its path. Throws FileError when the folder takes no new file.
-std::string CreateUniqueFile(const std::string& folder, const std::string& suffix);
-
 // Where an entry's file goes: its opened folder (shared by the entries of one folder), the
 // file name inside it, and the whole path that messages show.
 struct EntryTarget {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/file_error.h"
@@ -88,6 +89,16 @@ bool MoveFile(const std::string& source, const std::string& destination) {
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+std::string CreateUniqueFile(const std::string& folder, const std::string& suffix) {
+  std::string pattern = WithTrailingSlash(folder.empty() ? "." : folder) + ".tarnvel-XXXXXX" + suffix;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) throw FileError("Cannot create file", pattern, errno);
+  ::close(fd);
+  return name.data();
+}
 
 bool CreatePrivateFolder(const std::string& path) {
   return ::mkdir(path.c_str(), kPrivateFolderMode) == 0;

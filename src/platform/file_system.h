@@ -33,6 +33,9 @@ bool CopyFile(const std::string& source, const std::string& destination,
               int permissions = kPrivateFileMode);
 // Renames, replacing destination (same file system only).
 bool MoveFile(const std::string& source, const std::string& destination);
+// Creates an empty file only this user can read, named "<folder>/.tarnvel-XXXXXX<suffix>",
+// and returns its path. Throws FileError when the folder takes no new file.
+std::string CreateUniqueFile(const std::string& folder, const std::string& suffix);
 
 bool CreateFolder(const std::string& path);
 // A folder for the program's own files: kPrivateFolderMode.
