@@ -10,7 +10,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 
 #include "archive/archive_reader.h"
@@ -24,6 +23,7 @@
 #include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
 #include "support/file_modes.h"
+#include "support/noise_bytes.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 
@@ -31,6 +31,7 @@ namespace tarnvel {
 namespace {
 
 using testing::FakeEnvironment;
+using testing::NoiseBytes;
 using testing::ReadFile;
 using testing::ScriptedUser;
 using testing::TestFolder;
@@ -40,13 +41,6 @@ std::vector<FolderEntry> LeftBesideTheLock(const std::string& program_folder) {
   auto entries = ListFolder(program_folder);
   std::erase_if(entries, [](const FolderEntry& entry) { return entry.name == kRunLockName; });
   return entries;
-}
-
-std::string Noise(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& c : bytes) c = static_cast<char>(random());
-  return bytes;
 }
 
 std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
@@ -110,7 +104,7 @@ class BackupJobTest : public ::testing::Test {
 TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams) {
   source.Write("docs/a.txt", "alpha");
   source.Write("docs/.hidden-file", "kept");
-  source.Write("docs/sub/b.bin", Noise(200000, 1));
+  source.Write("docs/sub/b.bin", NoiseBytes(200000, 1));
   source.Write("docs/sub/deeper/c.txt", "");
   source.Write("docs/.hidden-folder/secret.txt", "left out");
   const std::string read_only = source.Write("docs/sub/ro.txt", "read only");
@@ -158,7 +152,7 @@ TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams
 
 TEST_F(BackupJobTest, ReportsBytesPerFileAndSumsUpWhatItArchived) {
   source.Write("docs/a.txt", "alpha");
-  source.Write("docs/sub/b.bin", Noise(300000, 2));
+  source.Write("docs/sub/b.bin", NoiseBytes(300000, 2));
   source.Write("docs/sub/empty.txt", "");
 
   ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
@@ -253,7 +247,7 @@ TEST_F(BackupJobTest, ThisTimeOnlyLeavesTheSettingsUnsaved) {
 }
 
 TEST_F(BackupJobTest, CancelAnsweredYesPlacesNothingAndNoGoesOnWithEveryFile) {
-  for (int i = 0; i < 4; ++i) source.Write("docs/f" + std::to_string(i), Noise(1000, i));
+  for (int i = 0; i < 4; ++i) source.Write("docs/f" + std::to_string(i), NoiseBytes(1000, i));
   // Cancel arrives while the second file is handled.
   progress.cancel_at = 8;
   user.answers = {true};
@@ -276,7 +270,7 @@ TEST_F(BackupJobTest, CancelAnsweredYesPlacesNothingAndNoGoesOnWithEveryFile) {
 }
 
 TEST_F(BackupJobTest, FreeSpaceCheckKeepsTheArchiveLocallyWithBothFigures) {
-  source.Write("docs/a.txt", Noise(3000, 3));
+  source.Write("docs/a.txt", NoiseBytes(3000, 3));
   // Learn the archive's size from a first run, then give exactly that much room.
   ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
   const int64_t size = FileSize(Job().archive_path());
@@ -388,8 +382,8 @@ TEST_F(BackupJobTest, ASourceLeftOutForItsNameIsListedEvenWhenNothingIsLeftToArc
 }
 
 TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) {
-  source.Write("docs/a.bin", Noise(5000, 4));
-  source.Write("docs/sub/b.bin", Noise(5000, 5));
+  source.Write("docs/a.bin", NoiseBytes(5000, 4));
+  source.Write("docs/sub/b.bin", NoiseBytes(5000, 5));
   Job().data_section_limit = 7000;
   ASSERT_EQ(Job().Run(), BackupOutcome::kPlaced);
   ArchiveReader reader(Job().archive_path());
@@ -402,7 +396,9 @@ TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) 
 
 TEST_F(BackupJobTest, AFailedAppendIsCutBackAndTheArchiveStaysReadable) {
   // A file-size limit makes every write past 150 KB fail, as a full disk would.
-  for (int i = 0; i < 4; ++i) source.Write("docs/f" + std::to_string(i), Noise(60000, 10 + i));
+  for (int i = 0; i < 4; ++i) {
+    source.Write("docs/f" + std::to_string(i), NoiseBytes(60000, 10 + i));
+  }
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved {};
   ::getrlimit(RLIMIT_FSIZE, &saved);

@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <ctime>
-#include <random>
 #include <set>
 #include <thread>
 
 #include "archive/archive_reader.h"
 #include "backup/backup_job.h"
 #include "platform/file_system.h"
+#include "support/noise_bytes.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -26,11 +26,8 @@ using testing::TestFolder;
 
 // Incompressible files, so compressing them takes the run a noticeable moment.
 void WriteNoise(const TestFolder& folder, int files, size_t bytes_each) {
-  std::mt19937 noise(7);
   for (int i = 0; i < files; ++i) {
-    std::string bytes(bytes_each, '\0');
-    for (auto& byte : bytes) byte = static_cast<char>(noise());
-    folder.Write("noise" + std::to_string(i) + ".bin", bytes);
+    folder.Write("noise" + std::to_string(i) + ".bin", testing::NoiseBytes(bytes_each, 7 + i));
   }
 }
 

@@ -12,18 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 #include <regex>
 #include <set>
 
 #include "backup/backup_job.h"
 #include "platform/file_system.h"
+#include "support/noise_bytes.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tarnvel {
 namespace {
 
+using testing::NoiseBytes;
 using testing::TestFolder;
 
 constexpr unsigned short kColumns = 60;
@@ -88,16 +89,9 @@ bool StartsACleanLine(const std::string& screen, const std::string& text) {
          (at >= 4 && screen.compare(at - 4, 4, kWipe) == 0);
 }
 
-std::string Noise(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
-
 TEST(TerminalProgress, BackupDrawsOneLineInPlaceThenEndsWithTheSummaryAndThePath) {
   TestFolder program, source, target;
-  source.Write("a-file-with-a-rather-long-name-to-shorten-on-the-line.bin", Noise(400000, 1));
+  source.Write("a-file-with-a-rather-long-name-to-shorten-on-the-line.bin", NoiseBytes(400000, 1));
   source.Write("b.txt", "beta");
   const TerminalRun run = RunOnTerminal({"--program-folder", program.path(), "backup",
                                          "--target", target.path(), "--source", source.path()});
@@ -127,7 +121,9 @@ TEST(TerminalProgress, BackupDrawsOneLineInPlaceThenEndsWithTheSummaryAndThePath
 
 TEST(TerminalProgress, CtrlCEndsTheBackupWithCancelledOnALineOfItsOwn) {
   TestFolder program, source, target;
-  for (int i = 0; i < 12; ++i) source.Write("f" + std::to_string(i) + ".bin", Noise(300000, i));
+  for (int i = 0; i < 12; ++i) {
+    source.Write("f" + std::to_string(i) + ".bin", NoiseBytes(300000, i));
+  }
   bool interrupted = false;
   const TerminalRun run = RunOnTerminal(
       {"--program-folder", program.path(), "backup", "--target", target.path(), "--source",

@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "recording_window.h"
+#include "support/noise_bytes.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 #include "test_ftp_server.h"
@@ -22,19 +23,6 @@ using testing::TestFolder;
 using testing::TestFtpServer;
 
 constexpr int64_t kMiB = 1024 * 1024;
-
-// Bytes that no compression or line-end conversion leaves unchanged.
-std::string ArchiveBytes(int64_t size) {
-  std::string bytes(static_cast<size_t>(size), '\0');
-  uint32_t state = 2463534242u;
-  for (auto& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state);
-  }
-  return bytes;
-}
 
 // Waits no healthy loopback server comes near, even on a loaded machine.
 FtpTimeouts GenerousTimeouts() {
@@ -71,7 +59,7 @@ struct UploadHarness {
     settings.ftp_folder = folder;
   }
   std::string MakeArchive(const std::string& name, int64_t size) {
-    archive_bytes = ArchiveBytes(size);
+    archive_bytes = testing::NoiseBytes(static_cast<size_t>(size));
     return local.Write(name, archive_bytes);
   }
   UploadOutcome Upload(const std::string& archive_path, FtpTimeouts timeouts = GenerousTimeouts()) {

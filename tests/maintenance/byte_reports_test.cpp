@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 #include "maintenance/archive_maintenance.h"
 #include "maintenance/archive_verifier.h"
 #include "maintenance/find_in_files.h"
 #include "maintenance/fixture_archives.h"
 #include "support/byte_recording_progress.h"
+#include "support/noise_bytes.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 
@@ -17,20 +17,14 @@ namespace tarnvel {
 namespace {
 
 using testing::FixtureEntry;
+using testing::NoiseBytes;
 using testing::TestFolder;
-
-std::string Noise(size_t size) {
-  std::mt19937 random(7);
-  std::string bytes(size, '\0');
-  for (auto& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
 
 TEST(ByteReports, RestoreVerifyAndFindInFilesNameEachFileAndCountEveryByte) {
   TestFolder folder;
   const std::vector<FixtureEntry> files = {
       {"/d/small.txt", "needle in a small file"},
-      {"/d/large.bin", Noise(2000000)},  // streams in many pieces
+      {"/d/large.bin", NoiseBytes(2000000)},  // streams in many pieces
       {"/d/empty", ""},
   };
   const int64_t total = 22 + 2000000;

@@ -13,6 +13,7 @@
 #include "platform/dos_time.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "support/noise_bytes.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 
@@ -248,14 +249,7 @@ TEST(RestoreModes, TemporariesArePrivateAndTheFileGetsTheUmaskMode) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   // Bytes that do not compress, so the stream is taken in over many pieces.
-  std::string noise(1000000, '\0');
-  uint32_t state = 2463534242u;
-  for (auto& byte : noise) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state);
-  }
+  const std::string noise = testing::NoiseBytes(1000000);
   for (const Generation generation : {Generation::k1, Generation::k3}) {
     progress.temporary_modes.clear();
     ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "m.all", generation,

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <random>
 
 #include "archive/archive_reader.h"
 #include "backup/backup_job.h"
@@ -15,6 +14,7 @@
 #include "platform/paths.h"
 #include "support/archive_builder.h"
 #include "support/fake_environment.h"
+#include "support/noise_bytes.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 
@@ -22,19 +22,13 @@ namespace tarnvel {
 namespace {
 
 using testing::ArchivedFile;
+using testing::NoiseBytes;
 using testing::ReadFile;
 using testing::ScriptedUser;
 using testing::TestFolder;
 using testing::WriteTestArchive;
 
 const std::string kBuiltProgramFolder = std::string(TARNVEL_BINARY_DIR) + "/";
-
-std::string Noise(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
 
 struct RunResult {
   int status = -1;
@@ -68,7 +62,7 @@ TEST(SelfExtractor, ABackupBecomesAnExecutableThatRestoresEveryFileElsewhere) {
   TestFolder program, source, target, elsewhere;
   source.Write("docs/a.txt", "alpha");
   source.Write("docs/.hidden-file", "kept");
-  source.Write("docs/sub/b.bin", Noise(300000, 3));
+  source.Write("docs/sub/b.bin", NoiseBytes(300000, 3));
   source.Write("docs/sub/deeper/empty.txt", "");
   const std::string read_only = source.Write("docs/sub/ro.txt", "read only");
   ::chmod(read_only.c_str(), 0444);
@@ -223,7 +217,7 @@ TEST(SelfExtractor, AProtectedArchiveAsksForItsPin) {
 
 TEST(SelfExtractor, ADamagedStreamWritesNothingAndKeepsTheOldFile) {
   TestFolder folder, elsewhere;
-  const std::string archive = WriteTestArchive(folder / "d.all", {{"/d/a.txt", Noise(5000, 1)},
+  const std::string archive = WriteTestArchive(folder / "d.all", {{"/d/a.txt", NoiseBytes(5000, 1)},
                                                                   {"/d/b.txt", "fine"}});
   // Damage the middle of the first stream.
   std::string bytes = ReadFile(archive);
