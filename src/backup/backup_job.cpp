@@ -9,7 +9,6 @@
 #include "archive/catalogue.h"
 #include "backup/archive_placement.h"
 #include "backup/leftover_working_files.h"
-#include "core/clear_file_attributes.h"
 #include "core/terminal_text.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
@@ -303,7 +302,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
                              "The archive file can be found at \n" + local_archive,
                          working_data_file, local_archive);
     }
-    MakeFolderPath(archive_folder_);
+    CreatePrivateFolder(archive_folder_);  // the target above it was checked at the start
     progress_.ProcessPendingMessages();
     const std::string placed =
         PlaceArchive(local_archive, archive_folder_, target_archive_, [this] {
@@ -419,21 +418,6 @@ void BackupJob::FinalizeArchive(const std::string& working_data_file) {
   ArchiveWriter writer(ChangeExtension(working_data_file, ".all"), text);
   writer.AppendData(data, data.Size());
   writer.Finish();
-}
-
-void BackupJob::MakeFolderPath(const std::string& path) {
-  std::string so_far;
-  for (const char c : path) {
-    if (c == '/' && !so_far.empty() && !FolderExists(so_far) && !CreatePrivateFolder(so_far)) {
-      user_.Warn("Cannot create directory " + so_far);
-    }
-    so_far += c;
-  }
-  if (!FolderExists(path)) CreatePrivateFolder(path);
-}
-
-void BackupJob::ClearFileAttributes(const std::string& path) {
-  tarnvel::ClearFileAttributes(path, path, user_, progress_);
 }
 
 }  // namespace tarnvel

@@ -80,8 +80,6 @@ class BackupJob {
   const std::vector<std::string>& file_list() const { return file_list_; }
   BackupOutcome BuildArchive(const std::string& working_data_file);
   void FinalizeArchive(const std::string& working_data_file);
-  void MakeFolderPath(const std::string& path);
-  void ClearFileAttributes(const std::string& path);
 
  private:
   bool AskToCancel(const std::string& working_data_file, class FileStream& working_data);

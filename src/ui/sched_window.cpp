@@ -9,9 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "config/profile.h"
 #include "config/schedule_editor.h"
-#include "core/user_dialogs.h"
 #include "ui/qt_text.h"
 
 namespace tarnvel {
@@ -46,8 +44,7 @@ void ProfileField::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit clicked();
 }
 
-TSched::TSched(ScheduleEditor& editor, UserDialogs& user, QWidget* parent)
-    : QDialog(parent), editor_(editor), user_(user) {
+TSched::TSched(ScheduleEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor) {
   setObjectName("TSched");
   setWindowTitle("Schedule");
   setModal(true);
@@ -187,8 +184,9 @@ void TSched::CBClick(int row) {
 }
 
 void TSched::EditClick(int row) {
-  const auto chosen = user_.ChooseFile(OpenProfileQuestion());
-  if (chosen) Edit[row]->setText(ToQt(*chosen));
+  StoreRows();
+  editor_.ChooseProfile(static_cast<size_t>(row));
+  ShowRows();
 }
 
 void TSched::ApplyBtnClick() {

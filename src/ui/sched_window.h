@@ -18,7 +18,6 @@ class QPushButton;
 namespace tarnvel {
 
 class ScheduleEditor;
-class UserDialogs;
 
 // A profile field: a click or a double click asks for the profile file. Its hint reads
 // "Double click select profile" until its text first changes, then the path (or "Double click
@@ -36,7 +35,7 @@ class ProfileField : public QLineEdit {
 class TSched : public QDialog {
   Q_OBJECT
  public:
-  TSched(ScheduleEditor& editor, UserDialogs& user, QWidget* parent = nullptr);
+  TSched(ScheduleEditor& editor, QWidget* parent = nullptr);
 
   void FormShow();
   // The controls to the model and back.
@@ -66,7 +65,6 @@ class TSched : public QDialog {
 
  private:
   ScheduleEditor& editor_;
-  UserDialogs& user_;
 };
 
 }  // namespace tarnvel

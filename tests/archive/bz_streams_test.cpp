@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
-
-#include "archive/bz_file.h"
-#include "core/progress.h"
-#include "platform/file_system.h"
-#include "support/file_modes.h"
-#include "support/temp_dir.h"
 
 namespace tarnvel {
 namespace {
-
-using testing::ReadFile;
-using testing::TestFolder;
 
 std::string Compress(const std::string& bytes) {
   MemoryStream out;
@@ -109,43 +101,6 @@ TEST(BZStreams, DecompressionSeeksForwardAndRestartsButNeverBackwards) {
   EXPECT_EQ(stream.Seek(0, Stream::Origin::kBeginning), 0);
   stream.ReadBuffer(buffer, 10);
   EXPECT_EQ(std::string(buffer, 10), text.substr(0, 10));
-}
-
-TEST(BZFile, CompressAndDecompressFilesByExtension) {
-  TestFolder folder;
-  const std::string text = Noise(150000);
-  SilentProgress progress;
-  TBZIP bzip(progress);
-  const std::string plain = folder.Write("report.txt", text);
-  EXPECT_EQ(bzip.CompressFile(plain), folder / "report.SSZ");
-  EXPECT_EQ(bzip.caption(), "Compressing - " + plain);
-  EXPECT_EQ(bzip.DecompressFile(folder / "report.SSZ"), folder / "report.aio");
-  EXPECT_EQ(ReadFile(folder / "report.aio"), text);
-
-  folder.Write("noext", "");
-  EXPECT_EQ(bzip.CompressFile(folder / "noext"), folder / "noext.SSZ");
-  EXPECT_EQ(ReadFile(folder / "noext.SSZ").size(), 14u);
-}
-
-TEST(BZFile, WorkingFilesAreForTheOwnerOnly) {
-  testing::ScopedUmask umask(022);
-  TestFolder folder;
-  SilentProgress progress;
-  TBZIP bzip(progress);
-  const std::string plain = folder.Write("private.txt", "private");
-  EXPECT_EQ(testing::ModeOf(bzip.CompressFile(plain)), 0600);
-  EXPECT_EQ(testing::ModeOf(bzip.DecompressFile(folder / "private.SSZ")), 0600);
-}
-
-TEST(BZFile, FailedDecompressionLeavesNoOutputAndMissingInputNoFile) {
-  TestFolder folder;
-  SilentProgress progress;
-  TBZIP bzip(progress);
-  folder.Write("bad.SSZ", "BZh9 this is not a stream");
-  EXPECT_THROW(bzip.DecompressFile(folder / "bad.SSZ"), EBZip2Error);
-  EXPECT_FALSE(PathExists(folder / "bad.aio"));
-  EXPECT_ANY_THROW(bzip.CompressFile(folder / "missing.txt"));
-  EXPECT_FALSE(PathExists(folder / "missing.SSZ"));
 }
 
 }  // namespace

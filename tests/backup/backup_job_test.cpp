@@ -433,15 +433,19 @@ TEST_F(BackupJobTest, AnExceptionMidRunStillRemovesTheWorkingFiles) {
   EXPECT_EQ(controls.enabled_calls.back(), true);
 }
 
-TEST_F(BackupJobTest, HelpersReportWhatTheyCannotDo) {
-  Job().ClearFileAttributes(program / "missing");
-  const std::string blocker = target.Write("file", "x");
-  Job().MakeFolderPath(blocker + "/inner/leaf");
-  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Failed to open " + program / "missing",
-                                                    "Cannot create directory " + blocker,
-                                                    "Cannot create directory " + blocker + "/inner"}));
-  Job().MakeFolderPath(target / "x/y/z");
-  EXPECT_TRUE(FolderExists(target / "x/y/z"));
+TEST_F(BackupJobTest, ADatedFolderThatCannotBeMadeKeepsTheArchiveLocally) {
+  source.Write("docs/a.txt", "alpha");
+  target.Write("05-12-26-bak", "a file where the dated folder goes");
+  ASSERT_EQ(Job().Run(), BackupOutcome::kKeptLocally);
+  const std::string local = program / "05-12-26-bak.all";
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].kind, MessageKind::kNoSpace);
+  EXPECT_EQ(user.messages[0].text,
+            "Unable to copy archive to target folder\n\nThe archive file can be found at \n" +
+                local);
+  EXPECT_EQ(Job().archive_path(), local);
+  EXPECT_EQ(ArchiveReader(local).Entries().size(), 1u);
+  EXPECT_EQ(ReadFile(target / "05-12-26-bak"), "a file where the dated folder goes");
 }
 
 }  // namespace

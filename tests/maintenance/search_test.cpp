@@ -50,6 +50,9 @@ struct MatchCase {
   bool found;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class ContentMatchCases : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ContentMatchCases, AgreeWithAPlainScanOfTheWholeContent) {
@@ -307,6 +310,9 @@ struct DateCase {
   CivilTime from, to;  // days only; the pickers keep their time of day
   std::vector<int32_t> selected;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchByDate : public ::testing::TestWithParam<DateCase> {};
 

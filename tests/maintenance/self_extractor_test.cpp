@@ -245,6 +245,9 @@ struct RefusedCase {
   const char* version_line;  // replaces the second line when set
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class SelfExtractorRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(SelfExtractorRefuses, ArchivesWithoutAnExactVersionLine) {

@@ -66,6 +66,10 @@ struct SizeCase {
   int64_t written;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.size << " bytes, " << c.written << " written";
+}
+
 class ShredFileSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(ShredFileSizes, OverwritesTheFilesOwnBlocksWithWholeZeroBlocks) {
@@ -93,7 +97,10 @@ TEST_P(ShredFileSizes, OverwritesTheFilesOwnBlocksWithWholeZeroBlocks) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ShredFileSizes,
                          ::testing::Values(SizeCase{0, 0}, SizeCase{1, 2048},
                                            SizeCase{2048, 2048}, SizeCase{2049, 4096},
-                                           SizeCase{300000, 301056}));
+                                           SizeCase{300000, 301056}),
+                         [](const auto& info) {
+                           return "Bytes" + std::to_string(info.param.size);
+                         });
 
 TEST(ShredFile, LeavesTheTargetOfALinkUntouched) {
   TestFolder folder;
@@ -142,6 +149,9 @@ struct RefusalCase {
   void (*lay_out)(const TestFolder& folder);
   const char* message;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
 
 class ShredJobRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -340,6 +350,13 @@ struct DeclineCase {
   size_t questions;
 };
 
+// "SecureDeclinedAtQuestion2": the kind of deletion and the question answered with No.
+std::string DeclineName(const DeclineCase& c) {
+  return std::string(c.secure ? "Secure" : "Plain") + "DeclinedAtQuestion" +
+         std::to_string(c.questions);
+}
+void PrintTo(const DeclineCase& c, std::ostream* os) { *os << DeclineName(c); }
+
 class DelArcBtnClickDeclined : public ::testing::TestWithParam<DeclineCase> {};
 
 TEST_P(DelArcBtnClickDeclined, TouchesNothing) {
@@ -363,7 +380,8 @@ TEST_P(DelArcBtnClickDeclined, TouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(Questions, DelArcBtnClickDeclined,
                          ::testing::Values(DeclineCase{false, {false}, 1},
                                            DeclineCase{true, {false}, 1},
-                                           DeclineCase{true, {true, false}, 2}));
+                                           DeclineCase{true, {true, false}, 2}),
+                         [](const auto& info) { return DeclineName(info.param); });
 
 TEST(DelArcBtnClick, NothingCheckedIsRefused) {
   DeletionFolder files;

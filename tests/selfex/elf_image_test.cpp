@@ -28,6 +28,9 @@ struct ElfCase {
   std::optional<int64_t> end;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const ElfCase& c, std::ostream* os) { *os << c.name; }
+
 // A header, then the program header and the section header the case asks for, then padding
 // up to 512 bytes.
 std::string ElfFile(const ElfCase& c) {

@@ -93,6 +93,9 @@ struct CancelCase {
   bool placed;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
 class CancelTest : public BackupRunTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelTest, StopsTheRunWhereItIsPressed) {

@@ -17,6 +17,9 @@ struct PinKeys {
   int32_t expected;  // Pin afterwards, starting from 77
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const PinKeys& c, std::ostream* os) { *os << c.name; }
+
 class PassFormTest : public LogViewTest, public ::testing::WithParamInterface<PinKeys> {};
 
 TEST_P(PassFormTest, KeysAndFrameSetPinAsTheButtonsDo) {

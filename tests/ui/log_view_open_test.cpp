@@ -139,6 +139,10 @@ struct OlderGeneration {
   bool find_commands;
 };
 
+void PrintTo(const OlderGeneration& c, std::ostream* os) {
+  *os << "generation " << static_cast<int>(c.generation);
+}
+
 class LogViewOlderTest : public LogViewTest,
                          public ::testing::WithParamInterface<OlderGeneration> {};
 
@@ -168,7 +172,11 @@ TEST_P(LogViewOlderTest, OpensOlderGenerationsWithTheirEmptyCells) {
 
 INSTANTIATE_TEST_SUITE_P(Generations, LogViewOlderTest,
                          ::testing::Values(OlderGeneration{Generation::k1, false, false},
-                                           OlderGeneration{Generation::k2, true, true}));
+                                           OlderGeneration{Generation::k2, true, true}),
+                         [](const auto& info) {
+                           return "Generation" +
+                                  std::to_string(static_cast<int>(info.param.generation));
+                         });
 
 TEST_F(LogViewTest, ACancelledOpenDialogKeepsTheLoadedArchive) {
   const std::string path = Fixture("three.all");
@@ -253,6 +261,9 @@ struct PinCase {
   QString text;  // typed into the field
   bool apply;    // Apply, else Cancel
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const PinCase& c, std::ostream* os) { *os << c.name; }
 
 class LogViewPinTest : public LogViewTest, public ::testing::WithParamInterface<PinCase> {};
 

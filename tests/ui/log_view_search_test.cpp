@@ -54,6 +54,9 @@ struct ContentCase {
   std::vector<int> found;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
 class LogViewFindInFilesTest : public LogViewTest,
                                public ::testing::WithParamInterface<ContentCase> {};
 
@@ -141,6 +144,9 @@ struct DateCase {
   QDate to;
   std::vector<int> selected;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
 class LogViewFindByDateTest : public LogViewTest,
                               public ::testing::WithParamInterface<DateCase> {};
