@@ -302,7 +302,7 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
                              "The archive file can be found at \n" + local_archive,
                          working_data_file, local_archive);
     }
-    CreatePrivateFolder(archive_folder_);  // the target above it was checked at the start
+    MakeFolderPath(archive_folder_);
     progress_.ProcessPendingMessages();
     const std::string placed =
         PlaceArchive(local_archive, archive_folder_, target_archive_, [this] {
@@ -418,6 +418,17 @@ void BackupJob::FinalizeArchive(const std::string& working_data_file) {
   ArchiveWriter writer(ChangeExtension(working_data_file, ".all"), text);
   writer.AppendData(data, data.Size());
   writer.Finish();
+}
+
+void BackupJob::MakeFolderPath(const std::string& path) {
+  std::string so_far;
+  for (const char c : path) {
+    if (c == '/' && !so_far.empty() && !FolderExists(so_far) && !CreatePrivateFolder(so_far)) {
+      user_.Warn("Cannot create directory " + so_far);
+    }
+    so_far += c;
+  }
+  if (!FolderExists(path)) CreatePrivateFolder(path);
 }
 
 }  // namespace tarnvel

@@ -80,6 +80,9 @@ class BackupJob {
   const std::vector<std::string>& file_list() const { return file_list_; }
   BackupOutcome BuildArchive(const std::string& working_data_file);
   void FinalizeArchive(const std::string& working_data_file);
+  // Creates every missing folder along path, warning "Cannot create directory" for each one
+  // that cannot be made; the copy is still tried after it.
+  void MakeFolderPath(const std::string& path);
 
  private:
   bool AskToCancel(const std::string& working_data_file, class FileStream& working_data);

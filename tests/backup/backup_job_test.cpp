@@ -433,6 +433,15 @@ TEST_F(BackupJobTest, AnExceptionMidRunStillRemovesTheWorkingFiles) {
   EXPECT_EQ(controls.enabled_calls.back(), true);
 }
 
+TEST_F(BackupJobTest, MakeFolderPathWarnsForEachFolderItCannotMake) {
+  const std::string blocker = target.Write("file", "x");
+  Job().MakeFolderPath(blocker + "/inner/leaf");
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Cannot create directory " + blocker,
+                                                    "Cannot create directory " + blocker + "/inner"}));
+  Job().MakeFolderPath(target / "x/y/z");
+  EXPECT_TRUE(FolderExists(target / "x/y/z"));
+}
+
 TEST_F(BackupJobTest, ADatedFolderThatCannotBeMadeKeepsTheArchiveLocally) {
   source.Write("docs/a.txt", "alpha");
   target.Write("05-12-26-bak", "a file where the dated folder goes");
