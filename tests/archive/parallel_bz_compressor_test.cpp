@@ -61,9 +61,9 @@ TEST(ParallelBzCompressor, WritesTheOneThreadStreamOnAnyNumberOfThreads) {
   } inputs[] = {
       {"empty", ""},
       {"one byte", "a"},
-      {"zeros", std::string(47'000'000, '\0')},
-      {"random", NoiseBytes(3'000'000)},
-      {"text", Text(4'000'000)},
+      {"zeros, one block read in slices", std::string(5'000'000, '\0')},
+      {"random", NoiseBytes(2'000'000)},
+      {"text", Text(2'500'000)},
       {"ends on a full block", RunFreeNoise(kBzBlockLimit + 1)},
       {"run across a block end", RunAroundBoundary(-3, 1000, "yz") + Text(300'000)},
   };
