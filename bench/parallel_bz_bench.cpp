@@ -27,7 +27,8 @@ class HashingStream : public Stream {
  public:
   int32_t Read(void*, int32_t) override { return 0; }
   int32_t Write(const void* buffer, int32_t count) override {
-    for (int32_t i = 0; i < count; ++i) hash_ = (hash_ ^ static_cast<const unsigned char*>(buffer)[i]) * 1099511628211u;
+    for (int32_t i = 0; i < count; ++i)
+      hash_ = (hash_ ^ static_cast<const unsigned char*>(buffer)[i]) * 1099511628211u;
     size_ += count;
     return count;
   }
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
   SilentProgress progress;
 
   const std::vector<std::pair<std::string, std::function<void(Stream&)>>> ways = {
-      {"one-thread stream", [&](Stream& out) {
+      {"one-thread stream",
+       [&](Stream& out) {
          FileStream input(path, FileStream::Mode::kOpenRead);
          TBZCompressionStream compressor(BZBlockSize::k9, out);
          std::vector<char> buffer(TCustomBZip2Stream::kBufferSize);
@@ -88,14 +90,19 @@ int main(int argc, char** argv) {
          }
          compressor.Finish();
        }},
-      {"parallel, 1 thread", [&](Stream& out) { ParallelBzCompressor(1, progress).Compress(path, size, out); }},
-      {"parallel, 2 threads", [&](Stream& out) { ParallelBzCompressor(2, progress).Compress(path, size, out); }},
-      {"cut pass alone", [&](Stream&) {
+      {"parallel, 1 thread",
+       [&](Stream& out) { ParallelBzCompressor(1, progress).Compress(path, size, out); }},
+      {"parallel, 2 threads",
+       [&](Stream& out) { ParallelBzCompressor(2, progress).Compress(path, size, out); }},
+      {"cut pass alone",
+       [&](Stream&) {
          FileStream input(path, FileStream::Mode::kOpenRead);
          BzBlockCutter cutter;
          std::vector<char> buffer(1 << 20);
-         while (const int32_t got = input.Read(buffer.data(), static_cast<int32_t>(buffer.size()))) {
-           cutter.Feed(reinterpret_cast<const unsigned char*>(buffer.data()), static_cast<size_t>(got));
+         while (const int32_t got =
+                    input.Read(buffer.data(), static_cast<int32_t>(buffer.size()))) {
+           cutter.Feed(reinterpret_cast<const unsigned char*>(buffer.data()),
+                       static_cast<size_t>(got));
          }
          cutter.Finish();
        }},
@@ -115,8 +122,9 @@ int main(int argc, char** argv) {
   std::printf("%s: %lld bytes, %d alternating rounds, medians\n", path.c_str(),
               static_cast<long long>(size), rounds);
   for (size_t way = 0; way < ways.size(); ++way) {
-    std::printf("  %-20s wall %7.2f s  cpu %7.2f s  wall/one-thread %.2f\n", ways[way].first.c_str(),
-                Median(walls[way]), Median(cpus[way]), Median(walls[way]) / Median(walls[0]));
+    std::printf("  %-20s wall %7.2f s  cpu %7.2f s  wall/one-thread %.2f\n",
+                ways[way].first.c_str(), Median(walls[way]), Median(cpus[way]),
+                Median(walls[way]) / Median(walls[0]));
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -20,9 +20,9 @@ namespace tarnvel {
 inline constexpr int64_t kBzBlockLimit = 899981;
 
 struct BzBlockExtent {
-  int64_t start = 0;   // offset of the block's first input byte
-  int64_t size = 0;    // input bytes in the block
-  uint32_t crc = 0;    // the block CRC libbz2 writes for these bytes
+  int64_t start = 0;  // offset of the block's first input byte
+  int64_t size = 0;   // input bytes in the block
+  uint32_t crc = 0;   // the block CRC libbz2 writes for these bytes
 };
 
 class BzBlockCutter {
@@ -39,11 +39,11 @@ class BzBlockCutter {
   void CloseBlock(int64_t end);
 
   std::vector<BzBlockExtent> completed_;
-  int64_t offset_ = 0;         // input bytes taken so far
+  int64_t offset_ = 0;  // input bytes taken so far
   int64_t block_start_ = 0;
-  int64_t coded_bytes_ = 0;    // run-length-coded bytes in the open block
+  int64_t coded_bytes_ = 0;  // run-length-coded bytes in the open block
   uint32_t block_crc_ = 0xffffffffu;
-  int run_byte_ = -1;          // -1: no run pending (only before the first byte)
+  int run_byte_ = -1;  // -1: no run pending (only before the first byte)
   int run_length_ = 0;
   int64_t run_start_ = 0;
 };

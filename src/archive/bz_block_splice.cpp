@@ -8,16 +8,17 @@ namespace {
 
 constexpr uint64_t kBlockMagic = 0x314159265359;
 constexpr uint64_t kEndMagic = 0x177245385090;
-constexpr int kHeaderBits = 32;           // "BZh9"
-constexpr int kEndBits = 48 + 32;         // end magic and combined CRC
-constexpr int kBlockHeadBits = 48 + 32;   // block magic and block CRC
+constexpr int kHeaderBits = 32;          // "BZh9"
+constexpr int kEndBits = 48 + 32;        // end magic and combined CRC
+constexpr int kBlockHeadBits = 48 + 32;  // block magic and block CRC
 
 // count (<= 57) bits of bytes starting at bit position, most significant first.
 uint64_t BitsAt(std::string_view bytes, int64_t position, int count) {
   uint64_t value = 0;
   const int64_t first = position / 8;
   const int64_t last = (position + count - 1) / 8;
-  for (int64_t i = first; i <= last; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  for (int64_t i = first; i <= last; ++i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
   const int64_t trailing = (last + 1) * 8 - (position + count);
   return (value >> trailing) & ((uint64_t{1} << count) - 1);
 }
@@ -60,7 +61,8 @@ void BzBlockSplicer::Append(const BzCodedBlock& block) {
     staged_.append(block.bytes.data(), static_cast<size_t>(whole_bytes));
   } else {
     staged_.reserve(staged_.size() + static_cast<size_t>(whole_bytes) + 1);
-    for (int64_t i = 0; i < whole_bytes; ++i) PutBits(static_cast<unsigned char>(block.bytes[i]), 8);
+    for (int64_t i = 0; i < whole_bytes; ++i)
+      PutBits(static_cast<unsigned char>(block.bytes[i]), 8);
   }
   const int tail_bits = static_cast<int>(block.bit_count % 8);
   if (tail_bits > 0) {
@@ -89,7 +91,8 @@ void BzBlockSplicer::PutBits(uint64_t value, int count) {
 }
 
 void BzBlockSplicer::WriteWholeBytes() {
-  if (!staged_.empty()) destination_.WriteBuffer(staged_.data(), static_cast<int32_t>(staged_.size()));
+  if (!staged_.empty())
+    destination_.WriteBuffer(staged_.data(), static_cast<int32_t>(staged_.size()));
   staged_.clear();
 }
 

@@ -18,7 +18,7 @@ namespace tarnvel {
 
 // The bits of one coded block: from its magic to the last bit before the end magic.
 struct BzCodedBlock {
-  std::string_view bytes;   // starts on the block magic; the last byte may hold extra bits
+  std::string_view bytes;  // starts on the block magic; the last byte may hold extra bits
   int64_t bit_count = 0;
   uint32_t crc = 0;
 };
@@ -40,8 +40,8 @@ class BzBlockSplicer {
   void WriteWholeBytes();
 
   Stream& destination_;
-  std::string staged_;     // whole bytes not yet written
-  uint64_t bits_ = 0;      // bits not yet forming a whole byte, right-aligned
+  std::string staged_;  // whole bytes not yet written
+  uint64_t bits_ = 0;   // bits not yet forming a whole byte, right-aligned
   int bit_count_ = 0;
   uint32_t combined_crc_ = 0;
 };

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -158,18 +161,17 @@ class OpenedFile {
 ParallelBzCompressor::ParallelBzCompressor(int threads, Progress& progress)
     : threads_(std::max(threads, 1)), progress_(progress) {}
 
-ParallelBzCompressor::Outcome ParallelBzCompressor::Compress(const std::string& path,
-                                                             int64_t size, Stream& destination) {
+ParallelBzCompressor::Outcome ParallelBzCompressor::Compress(const std::string& path, int64_t size,
+                                                             Stream& destination) {
   OpenedFile file(path);
   return Compress(file.fd(), path, size, destination);
 }
 
 ParallelBzCompressor::Outcome ParallelBzCompressor::Compress(int descriptor,
-                                                             const std::string& path,
-                                                             int64_t size, Stream& destination) {
+                                                             const std::string& path, int64_t size,
+                                                             Stream& destination) {
   BlockScanner scanner(descriptor, path, size);
   BzBlockSplicer splicer(destination);
-  // Declared before the workers, so the pieces outlive them when an error unwinds.
   // Declared before the workers, so the pieces outlive them when an error unwinds.
   std::deque<std::unique_ptr<Piece>> in_flight;
   WorkQueue queue;
@@ -197,7 +199,8 @@ ParallelBzCompressor::Outcome ParallelBzCompressor::Compress(int descriptor,
     Piece& next = *in_flight.front();
     for (;;) {
       std::unique_lock lock(queue.mutex);
-      if (queue.piece_done.wait_for(lock, kPendingMessagesInterval, [&] { return next.done; })) break;
+      if (queue.piece_done.wait_for(lock, kPendingMessagesInterval, [&] { return next.done; }))
+        break;
       lock.unlock();
       progress_.ProcessPendingMessages();
     }

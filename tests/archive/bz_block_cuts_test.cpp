@@ -18,7 +18,9 @@ std::vector<uint32_t> BlockCrcsIn(const std::string& stream) {
   std::vector<uint32_t> crcs;
   uint64_t window = 0;
   const int64_t total_bits = static_cast<int64_t>(stream.size()) * 8;
-  auto bit = [&](int64_t at) { return (static_cast<unsigned char>(stream[at / 8]) >> (7 - at % 8)) & 1u; };
+  auto bit = [&](int64_t at) {
+    return (static_cast<unsigned char>(stream[at / 8]) >> (7 - at % 8)) & 1u;
+  };
   for (int64_t at = 0; at < total_bits; ++at) {
     window = ((window << 1) | bit(at)) & ((uint64_t{1} << 48) - 1);
     if (window != kMagic || at + 32 >= total_bits) continue;
@@ -54,9 +56,10 @@ std::vector<CutCase> CutCases() {
     int64_t shift;
     size_t length;
     bool tail;
-  } runs[] = {{1, 1, true},    {0, 1, false},   {0, 2, true},    {-1, 3, true},  {-2, 4, true},
-              {-3, 4, false},  {-4, 5, true},   {-1, 255, true}, {-3, 256, true}, {-5, 259, false},
-              {-2, 510, true}, {-4, 1000, true}, {0, 1000, false}, {-400, 1000, true}};
+  } runs[] = {{1, 1, true},     {0, 1, false},     {0, 2, true},    {-1, 3, true},
+              {-2, 4, true},    {-3, 4, false},    {-4, 5, true},   {-1, 255, true},
+              {-3, 256, true},  {-5, 259, false},  {-2, 510, true}, {-4, 1000, true},
+              {0, 1000, false}, {-400, 1000, true}};
   for (const auto& run : runs) {
     cases.push_back({"run", RunAroundBoundary(run.shift, run.length, run.tail ? "yz" : "")});
   }

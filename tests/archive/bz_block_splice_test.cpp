@@ -39,10 +39,10 @@ TEST(BzBlockSplicer, SplicedBlocksAreTheOneThreadStream) {
 TEST(BzBlockSplicer, ExtractSingleBlockRefusesOtherStreams) {
   const std::string one_block = OneThreadStream(Text(5000));
   const std::string not_one_block[] = {
-      OneThreadStream(""),                           // no block
-      OneThreadStream(Text(2'000'000)),              // three blocks
-      one_block.substr(0, one_block.size() - 3),     // cut short
-      "BZh1" + one_block.substr(4),                  // another block size
+      OneThreadStream(""),                        // no block
+      OneThreadStream(Text(2'000'000)),           // three blocks
+      one_block.substr(0, one_block.size() - 3),  // cut short
+      "BZh1" + one_block.substr(4),               // another block size
   };
   for (const std::string& stream : not_one_block) {
     EXPECT_THROW(ExtractSingleBlock(stream), EBZCompressionError) << stream.size();

@@ -1,6 +1,7 @@
 #pragma once
 // Inputs for the bzip2 block tests, and the stream today's one-thread code writes for them.
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -43,7 +44,7 @@ inline std::string RunAroundBoundary(int64_t shift, size_t length, const std::st
 // Words and lines, compressible like a source tree.
 inline std::string Text(size_t size) {
   static const char* const kWords[] = {"backup", "archive", "the", "stream", "of", "block",
-                                       "file",   "restore", "a",   "to",     "42",  "catalogue"};
+                                       "file",   "restore", "a",   "to",     "42", "catalogue"};
   std::mt19937 random(11);
   std::string text;
   while (text.size() < size) {

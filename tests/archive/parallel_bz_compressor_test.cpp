@@ -72,7 +72,8 @@ TEST(ParallelBzCompressor, WritesTheOneThreadStreamOnAnyNumberOfThreads) {
     const std::string path = folder.Write(input.name, input.bytes);
     const std::string expected = OneThreadStream(input.bytes);
     for (const int threads : {1, 2, 3}) {
-      const Compressed result = CompressFile(path, static_cast<int64_t>(input.bytes.size()), threads);
+      const Compressed result =
+          CompressFile(path, static_cast<int64_t>(input.bytes.size()), threads);
       EXPECT_EQ(result.outcome, ParallelBzCompressor::Outcome::kDone) << threads;
       EXPECT_TRUE(result.stream == expected) << threads << " threads";
       EXPECT_EQ(result.bytes_done, static_cast<int64_t>(input.bytes.size())) << threads;
@@ -86,7 +87,8 @@ TEST(ParallelBzCompressor, StopsBetweenPiecesWhenCancelled) {
   const std::string path = folder.Write("text", bytes);
   SilentProgress progress;
   FirstBlockHook out([&] { progress.RequestCancel(); });
-  const Compressed result = CompressFile(path, static_cast<int64_t>(bytes.size()), 2, progress, out);
+  const Compressed result =
+      CompressFile(path, static_cast<int64_t>(bytes.size()), 2, progress, out);
   EXPECT_EQ(result.outcome, ParallelBzCompressor::Outcome::kCancelled);
   // Only the first block was written: a beginning of the whole stream, and its bytes counted.
   const std::string whole = OneThreadStream(bytes);
@@ -122,8 +124,9 @@ TEST(ParallelBzCompressor, ReportsAFileThatIsShorterOrChangesWhileCompressed) {
     ASSERT_EQ(::pwrite(fd, "CHANGED", 7, third_block + 10), 7);
     ::close(fd);
   });
-  EXPECT_EQ(ErrorOf([&] { CompressFile(path, static_cast<int64_t>(bytes.size()), 1, progress, out); }),
-            "Cannot read file \"" + path + "\". It changed while it was compressed");
+  EXPECT_EQ(
+      ErrorOf([&] { CompressFile(path, static_cast<int64_t>(bytes.size()), 1, progress, out); }),
+      "Cannot read file \"" + path + "\". It changed while it was compressed");
 }
 
 }  // namespace
