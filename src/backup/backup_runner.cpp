@@ -7,12 +7,13 @@ BackupRunner::BackupRunner(BackupJob& job, std::function<bool()> upload_going,
     : job_(job), upload_going_(std::move(upload_going)), before_run_(std::move(before_run)) {}
 
 BackupOutcome BackupRunner::Run(RunOrigin origin) {
+  // Before the run counts as going: the front end still shows all that this step changes.
+  if (before_run_) before_run_();
   struct Going {
     explicit Going(bool& flag) : flag_(flag) { flag_ = true; }
     ~Going() { flag_ = false; }
     bool& flag_;
   } going(running_);
-  if (before_run_) before_run_();
   return job_.Run(origin);
 }
 

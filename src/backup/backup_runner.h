@@ -15,8 +15,8 @@ namespace tarnvel {
 
 class BackupRunner {
  public:
-  // before_run: called at the start of every run, as part of it (the session takes the
-  // settings another process stored).
+  // before_run: called just before every run (the session takes the settings another process
+  // stored).
   explicit BackupRunner(BackupJob& job, std::function<bool()> upload_going = {},
                         std::function<void()> before_run = {});
 
