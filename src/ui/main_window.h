@@ -1,9 +1,10 @@
 #pragma once
-// T_StowerForm, the main window: the program's controller. It holds the settings (loaded when
-// it is created), mirrors the source list and target, shows drive space, and forwards every
-// command to the core: the backup run (BackupJob), profiles, the schedule editor, the FTP
-// upload and folder choice, the Archive Maintenance window, help and about. Closing it hides
-// it to the notification area; only the two exit commands end the program.
+// T_StowerForm, the main window: the program's controller. It holds the backup session (the
+// settings, loaded when it is created, the run, the upload and the schedule trigger), mirrors
+// the source list and target, shows drive space, and forwards every command to the core: the
+// backup run, profiles, the schedule editor, the FTP upload and folder choice, the Archive
+// Maintenance window, help and about. Closing it hides it to the notification area; only the
+// two exit commands end the program.
 //
 // Errors that no operation handles are shown as a message with the error's text (the general
 // error display), and the window goes on.
@@ -35,9 +36,7 @@ namespace tarnvel {
 class DriveChooser;
 class Environment;
 class FtpBrowser;
-class FtpUpload;
 class ScheduleEditor;
-class ScheduleTrigger;
 class FolderTree;
 struct RunNotice;
 class StatusProgress;
