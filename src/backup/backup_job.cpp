@@ -64,13 +64,13 @@ std::string FailedToBackup(const std::string& path, const std::exception& error)
 }  // namespace
 
 BackupJob::BackupJob(Settings& settings, std::string program_folder, UserDialogs& user,
-                     Progress& progress, BackupControls& controls, Environment& environment,
+                     Progress& progress, JobStateObserver& observer, Environment& environment,
                      Hooks hooks)
     : settings_(settings),
       program_folder_(WithTrailingSlash(std::move(program_folder))),
       user_(user),
       progress_(progress),
-      controls_(controls),
+      observer_(observer),
       environment_(environment),
       hooks_(std::move(hooks)) {}
 
@@ -82,7 +82,7 @@ std::string BackupJob::DateStamp(std::time_t now) {
   return text;
 }
 
-BackupOutcome BackupJob::Run() {
+BackupOutcome BackupJob::Run(RunOrigin origin) {
   if (settings_.source_folders.empty()) {
     user_.Inform("No source folders selected, use ADD");
     return BackupOutcome::kRefused;
@@ -99,7 +99,12 @@ BackupOutcome BackupJob::Run() {
   // Held to the end of the run, placement and upload included.
   const auto run_lock = RunLock::TryTake(program_folder_);
   if (!run_lock) {
-    user_.Inform("Another backup is running with the program folder " + program_folder_);
+    if (origin == RunOrigin::kScheduleRow) {
+      user_.ShowErrorLog({"Scheduled backup skipped... another backup is running with the "
+                          "program folder " + program_folder_});
+    } else {
+      user_.Inform("Another backup is running with the program folder " + program_folder_);
+    }
     return BackupOutcome::kRefused;
   }
   if (!this_time_only && hooks_.save_settings) hooks_.save_settings();
@@ -108,7 +113,7 @@ BackupOutcome BackupJob::Run() {
   const std::string base = date_stamp_ + "-bak";
   archive_folder_ = JoinPath(target, base);
 
-  controls_.SetBusyCursor(true);
+  observer_.Busy(true);
   progress_.SetPosition(0);
   progress_.SetStatus("Preparing archive... please wait");
   progress_.ProcessPendingMessages();
@@ -128,15 +133,15 @@ BackupOutcome BackupJob::Run() {
     user_.Inform("Empty  Folder: There are no files to archive");
     // Sources that could not be read explain the emptiness.
     if (!error_log_.empty()) user_.ShowErrorLog(error_log_);
-    controls_.SetBusyCursor(false);
-    controls_.EnableMainControls(true);
-    controls_.EnableUploadButton(false);
+    observer_.Busy(false);
+    observer_.SettingsFree(true);
+    observer_.ArchiveToSend(false);
     return BackupOutcome::kEmpty;
   }
 
-  controls_.ShowCancelButton(true);
+  observer_.Cancellable(true);
   progress_.ClearCancel();
-  controls_.EnableMainControls(false);
+  observer_.SettingsFree(false);
 
   auto taken = [](const std::string& data_file) {
     return PathExists(data_file) || PathExists(ChangeExtension(data_file, ".dio")) ||
@@ -160,21 +165,21 @@ BackupOutcome BackupJob::Run() {
     try {
       outcome = BuildArchive(working_data_file);
     } catch (...) {
-      controls_.SetBusyCursor(false);
-      controls_.ShowCancelButton(false);
+      observer_.Busy(false);
+      observer_.Cancellable(false);
       throw;
     }
-    controls_.SetBusyCursor(false);
+    observer_.Busy(false);
     // A cancelled run produced nothing, so there is nothing of this run to send.
     if (outcome != BackupOutcome::kCancelled && upload_after_backup &&
         settings_.FtpConfigured() && hooks_.upload) {
       hooks_.upload();
     }
   } else {
-    controls_.EnableMainControls(true);
-    controls_.SetBusyCursor(false);
+    observer_.SettingsFree(true);
+    observer_.Busy(false);
   }
-  controls_.ShowCancelButton(false);
+  observer_.Cancellable(false);
   return outcome;
 }
 
@@ -249,12 +254,12 @@ bool BackupJob::AskToCancel(const std::string& working_data_file, FileStream& wo
     working_data.Close();
     progress_.ProcessPendingMessages();
     DeleteWorkingFiles(working_data_file);
-    controls_.EnableMainControls(true);
+    observer_.SettingsFree(true);
     return true;
   }
   progress_.ClearCancel();
-  controls_.ShowCancelButton(true);
-  controls_.EnableMainControls(false);
+  observer_.Cancellable(true);
+  observer_.SettingsFree(false);
   progress_.ProcessPendingMessages();
   return false;
 }
@@ -319,14 +324,14 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     DeleteFileRetrying(local_archive);
     archive_path_ = target_archive_;
     DeleteWorkingFiles(working_data_file);
-    controls_.EnableMainControls(true);
+    observer_.SettingsFree(true);
     if (!error_log_.empty()) user_.ShowErrorLog(error_log_);
     return BackupOutcome::kPlaced;
   } catch (...) {
     // Whatever went wrong, the program folder is left as it was before the run.
     DeleteWorkingFiles(working_data_file);
     DeleteFileRetrying(local_archive);
-    controls_.EnableMainControls(true);
+    observer_.SettingsFree(true);
     throw;
   }
 }
@@ -337,7 +342,7 @@ BackupOutcome BackupJob::KeepLocally(const std::string& message,
   user_.Show(MessageKind::kNoSpace, message);
   archive_path_ = local_archive;
   DeleteWorkingFiles(working_data_file);
-  controls_.EnableMainControls(true);
+  observer_.SettingsFree(true);
   return BackupOutcome::kKeptLocally;
 }
 

@@ -4,14 +4,15 @@
 // stream per file, checks the target's free space and places the archive in the dated folder
 // below the target.
 //
-// One BackupJob lives as long as the main window: NameCounter, the path of the last archive
+// One BackupJob lives as long as its BackupSession: NameCounter, the path of the last archive
 // and the error log carry over from one run to the next. The cancel request arrives through
 // Progress (the Cancel Backup button, Ctrl+C); the run asks "Cancel Backup?" before the next
 // file. Messages reach the user through UserDialogs; files left out are listed in ErrorLog.
 //
 // A run holds the program folder's RunLock from its checks to its end, so a second run with
-// the same program folder is refused; holding it, the run removes working files a dead run
-// left (named in ErrorLog) and places the archive without ever replacing another's.
+// the same program folder is refused (a schedule row's run is skipped and logged); holding it,
+// the run removes working files a dead run left (named in ErrorLog) and places the archive
+// without ever replacing another's.
 
 #include <cstdint>
 #include <ctime>
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/backup_controls.h"
+#include "core/job_state_observer.h"
 #include "backup/backup_summary.h"
 #include "config/settings.h"
 #include "core/progress.h"
@@ -38,6 +39,10 @@ enum class BackupOutcome {
   kKeptLocally,   // not enough space or the copy failed: the archive stays in the program folder
 };
 
+// What started a run. A schedule row that finds another run going is skipped with an ErrorLog
+// line instead of a message: nobody may be there to close a message box.
+enum class RunOrigin { kBackupNow, kScheduleRow };
+
 class BackupJob {
  public:
   struct Hooks {
@@ -49,10 +54,10 @@ class BackupJob {
   };
 
   BackupJob(Settings& settings, std::string program_folder, UserDialogs& user, Progress& progress,
-            BackupControls& controls, Environment& environment, Hooks hooks);
+            JobStateObserver& observer, Environment& environment, Hooks hooks);
 
   // BackUpBtnClick: the whole run.
-  BackupOutcome Run();
+  BackupOutcome Run(RunOrigin origin = RunOrigin::kBackupNow);
 
   // "This Time Only": the run does not save the settings.
   bool this_time_only = false;
@@ -98,7 +103,7 @@ class BackupJob {
   std::string program_folder_;
   UserDialogs& user_;
   Progress& progress_;
-  BackupControls& controls_;
+  JobStateObserver& observer_;
   Environment& environment_;
   Hooks hooks_;
 

@@ -3,12 +3,10 @@
 #include <chrono>
 #include <iostream>
 
-#include "backup/backup_job.h"
+#include "backup/backup_session.h"
 #include "cli/command.h"
 #include "cli/interrupt_answering_user.h"
-#include "config/settings_store.h"
 #include "config/source_folders.h"
-#include "ftp/ftp_upload.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -23,33 +21,24 @@ int Backup(Context& context, Arguments& arguments) {
   const bool upload = arguments.TakeFlag("--upload");
   arguments.Positional(0);
 
-  SettingsStore store(context.program_folder);
-  Settings settings;
-  store.Load(settings);
+  // The only cancel a command-line run can get is Ctrl+C.
+  InterruptAnsweringUser user(context.user, [] { return true; });
+  JobStateObserver no_window;
+  BackupSession session(context.program_folder, user, context.progress, no_window,
+                        Environment::Real());
+  Settings& settings = session.settings();
+  session.Load();
   if (target) settings.target_path = WithoutTrailingSlash(AbsolutePath(*target));
   if (!sources.empty()) {
     settings.source_folders.clear();
     for (const auto& source : sources) AddSourceFolder(settings.source_folders, source);
   }
-
-  BackupControls controls;
-  BackupJob::Hooks hooks;
-  hooks.save_settings = [&] { store.Save(settings); };
-  // The only cancel a command-line run can get is Ctrl+C.
-  InterruptAnsweringUser user(context.user, [] { return true; });
-  const BackupJob* made_by = nullptr;  // the upload sends the archive this run made
-  hooks.upload = [&] {
-    FtpUpload upload(settings, context.user, context.progress, controls);
-    upload.Run(made_by->archive_path());
-  };
-  BackupJob job(settings, context.program_folder, user, context.progress, controls,
-                Environment::Real(), hooks);
-  made_by = &job;
+  BackupJob& job = session.job();
   job.this_time_only = this_time_only;
   job.upload_after_backup = upload;
   context.progress.CatchInterrupt();
   const auto started = std::chrono::steady_clock::now();
-  const BackupOutcome outcome = job.Run();
+  const BackupOutcome outcome = session.RunBackup();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - started).count();
   if (outcome == BackupOutcome::kCancelled) std::cerr << "Cancelled" << std::endl;

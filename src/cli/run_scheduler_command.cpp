@@ -10,13 +10,9 @@
 #include <exception>
 #include <iostream>
 
-#include "backup/backup_job.h"
+#include "backup/backup_session.h"
 #include "cli/command.h"
 #include "cli/interrupt_answering_user.h"
-#include "config/backup_runner.h"
-#include "config/schedule_trigger.h"
-#include "config/shared_settings.h"
-#include "ftp/ftp_upload.h"
 
 namespace tarnvel::cli {
 
@@ -41,25 +37,14 @@ void WaitForTickOrStop(int64_t milliseconds, const sigset_t& waiting_mask) {
 
 int Run(Context& context, Arguments& arguments) {
   arguments.Positional(0);
-  // Shared with the window and other commands: what they store is taken over at each tick
-  // and before each save, and a run's save keeps their edits.
-  SharedSettings store(context.program_folder);
-  Settings settings;
-  store.Load(settings);
-
   InterruptAnsweringUser user(context.user, [] { return stop_requested.load(); });
-  BackupControls controls;
-  std::unique_ptr<BackupJob> job;
-  BackupJob::Hooks job_hooks;
-  job_hooks.save_settings = [&] { store.Save(settings); };
-  job_hooks.upload = [&] {
-    FtpUpload upload(settings, user, context.progress, controls);
-    upload.Run(job->archive_path());
-  };
-  job = std::make_unique<BackupJob>(settings, context.program_folder, user, context.progress,
-                                    controls, Environment::Real(), job_hooks);
-  BackupRunner runner(*job);
-  ScheduleTrigger trigger(settings, user, Environment::Real(), runner.TriggerHooks());
+  JobStateObserver no_window;
+  // The settings are shared with the window and other commands: what they store is taken
+  // over at each tick and before each save, and a run's save keeps their edits.
+  BackupSession session(context.program_folder, user, context.progress, no_window,
+                        Environment::Real());
+  session.Load();
+  const BackupJob& job = session.job();
 
   stop_progress = &context.progress;
   struct sigaction action {};
@@ -79,18 +64,14 @@ int Run(Context& context, Arguments& arguments) {
   using Clock = std::chrono::steady_clock;
   auto next_tick = Clock::now();
   while (!stop_requested.load()) {
-    try {
-      store.TakeStoredChanges(settings);
-    } catch (const std::exception& error) {
-      user.Error(error.what());  // the settings in use stay
-    }
+    session.TakeStoredChanges();  // a damaged file is reported; the settings in use stay
     // A stop during the run reaches it as Cancel.
     ::sigprocmask(SIG_SETMASK, &waiting_mask, nullptr);
     try {
-      const std::string archive_before = job->archive_path();
-      if (trigger.Tick() == ScheduleTrigger::TickOutcome::kFired &&
-          job->archive_path() != archive_before && !job->archive_path().empty()) {
-        std::cout << job->archive_path() << std::endl;
+      const std::string archive_before = job.archive_path();
+      if (session.Tick() == ScheduleTrigger::TickOutcome::kFired &&
+          job.archive_path() != archive_before && !job.archive_path().empty()) {
+        std::cout << job.archive_path() << std::endl;
       }
     } catch (const std::exception& error) {
       user.Error(error.what());  // the general error display; the scheduler goes on

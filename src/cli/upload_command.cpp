@@ -1,7 +1,7 @@
 // tarnvel-cli upload ARCHIVE: the FTP upload of an archive with the stored FTP settings, as the
 // main window's "FTP" button does it. Ctrl+C is the Cancel button.
 
-#include "backup/backup_controls.h"
+#include "core/job_state_observer.h"
 #include "cli/command.h"
 #include "config/settings_store.h"
 #include "ftp/ftp_upload.h"
@@ -29,7 +29,7 @@ int Upload(Context& context, Arguments& arguments) {
     return kExitFailures;
   }
 
-  BackupControls controls;
+  JobStateObserver controls;
   context.progress.CatchInterrupt();
   FtpUpload upload(settings, context.user, context.progress, controls);
   return upload.Run(archive) == UploadOutcome::kUploaded ? kExitDone : kExitFailures;

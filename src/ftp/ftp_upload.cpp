@@ -9,11 +9,11 @@
 namespace tarnvel {
 
 FtpUpload::FtpUpload(const Settings& settings, UserDialogs& user, Progress& progress,
-                     BackupControls& controls, FtpTimeouts timeouts)
+                     JobStateObserver& observer, FtpTimeouts timeouts)
     : settings_(settings),
       user_(user),
       progress_(progress),
-      controls_(controls),
+      observer_(observer),
       timeouts_(timeouts) {}
 
 UploadOutcome FtpUpload::Run(const std::string& archive_path) {
@@ -26,7 +26,7 @@ UploadOutcome FtpUpload::Run(const std::string& archive_path) {
   busy_ = true;
   progress_.SetStatus("Connecting to server ... please wait.");
   progress_.ProcessPendingMessages();
-  controls_.EnableMainControls(false);
+  observer_.SettingsFree(false);
   const std::string local_file = ChangeExtension(archive_path, ".all");
   progress_.ClearCancel();
 
@@ -39,17 +39,17 @@ UploadOutcome FtpUpload::Run(const std::string& archive_path) {
       return !progress_.CancelRequested();
     });
     session.Connect(settings.ftp_host, settings.ftp_user, settings.ftp_password);
-    controls_.EnableFtpFolderControls(false);
-    controls_.ShowCancelButton(true);
+    observer_.ServerFolderFree(false);
+    observer_.Cancellable(true);
     progress_.ProcessPendingMessages();
     session.ChangeFolder(settings.ftp_folder.empty() ? "/" : settings.ftp_folder);
     Store(session, local_file);
     session.ChangeFolder(session.PrintFolder());
     session.Disconnect();
-    controls_.ShowCancelButton(false);
+    observer_.Cancellable(false);
     progress_.ProcessPendingMessages();
   } catch (const std::exception& error) {
-    controls_.ShowCancelButton(false);
+    observer_.Cancellable(false);
     failure_reason_ = error.what();
     if (progress_.CancelRequested()) {
       user_.Inform("User cancelled upload");
@@ -59,8 +59,8 @@ UploadOutcome FtpUpload::Run(const std::string& archive_path) {
       outcome = UploadOutcome::kFailed;
     }
   }
-  controls_.EnableFtpFolderControls(true);
-  controls_.EnableMainControls(true);
+  observer_.ServerFolderFree(true);
+  observer_.SettingsFree(true);
   busy_ = false;
   return outcome;
 }

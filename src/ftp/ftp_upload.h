@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backup/backup_controls.h"
+#include "core/job_state_observer.h"
 #include "config/settings.h"
 #include "core/progress.h"
 #include "core/user_dialogs.h"
@@ -37,7 +37,7 @@ class FtpUpload {
   static constexpr int32_t kPieceSize = 64 * 1024;
 
   FtpUpload(const Settings& settings, UserDialogs& user, Progress& progress,
-            BackupControls& controls, FtpTimeouts timeouts = {});
+            JobStateObserver& observer, FtpTimeouts timeouts = {});
 
   // UpLoadBtnClick: uploads the archive at archive_path (its extension taken as ".all").
   UploadOutcome Run(const std::string& archive_path);
@@ -56,7 +56,7 @@ class FtpUpload {
   const Settings& settings_;
   UserDialogs& user_;
   Progress& progress_;
-  BackupControls& controls_;
+  JobStateObserver& observer_;
   FtpTimeouts timeouts_;
   TransferSpeed speed_;
   bool busy_ = false;

@@ -24,11 +24,9 @@
 #include "backup/run_notice.h"
 #include "config/profile.h"
 #include "config/schedule_editor.h"
-#include "config/schedule_trigger.h"
 #include "config/source_folders.h"
 #include "core/user_dialogs.h"
 #include "ftp/ftp_browser.h"
-#include "ftp/ftp_upload.h"
 #include "platform/environment.h"
 #include "platform/program_folder.h"
 #include "ui/browse_box.h"
@@ -126,8 +124,7 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
     : QMainWindow(parent),
       program_folder_(std::move(program_folder)),
       user_(user),
-      environment_(environment),
-      store_(program_folder_) {
+      environment_(environment) {
   LoadResources();
   setObjectName("T_StowerForm");
   setWindowTitle(kMainCaption);
@@ -140,24 +137,27 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
 
   progress_ = std::make_unique<StatusProgress>(Panel3, PBar, AddByteProgressLabel(StatusBar1));
   operation_user_ = std::make_unique<ExitingUser>(user_, [this] { return exiting_; });
-  BackupJob::Hooks hooks;
-  hooks.save_settings = [this] { SaveSettings(); };
-  hooks.upload = [this] { UploadArchive(); };
-  job_ = std::make_unique<BackupJob>(settings_, program_folder_, *operation_user_, *progress_,
-                                     *this, environment_, hooks);
+  BackupSession::Hooks session_hooks;
+  session_hooks.settings_changed = [this] { ShowSettings(); };
+  session_hooks.bring_window_back = [this] {
+    scheduled_from_background_ = isHidden() || isMinimized();
+    TrayIconDoubleClick();
+  };
+  session_hooks.scheduled_run = [this] { RunScheduledBackup(); };
+  session_ = std::make_unique<BackupSession>(program_folder_, *operation_user_, *progress_, *this,
+                                             environment_, session_hooks);
   // A browse waits on the server with the window's own events held back, but an exit request
   // (a signal) is still seen and ends it.
   ftp_browser_ = std::make_unique<FtpBrowser>(
-      settings_, *operation_user_, [this] { SaveSettings(); }, FtpTimeouts{}, [this] {
+      settings(), *operation_user_, [this] { SaveSettings(); }, FtpTimeouts{}, [this] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !exiting_;
       });
-  ftp_upload_ = std::make_unique<FtpUpload>(settings_, *operation_user_, *progress_, *this);
   start_archive_ = StartArchiveFromArguments(words);
 
   // FormCreate: the settings, then the target caption and the list.
-  Guarded([this] { store_.Load(settings_); });
-  SetTargetPath(settings_.target_path);
+  Guarded([this] { session_->Load(); });
+  SetTargetPath(settings().target_path);
   RefreshSourceList();
 
   // The schedule editor takes its working copy of the days from the loaded settings.
@@ -168,19 +168,7 @@ T_StowerForm::T_StowerForm(std::string program_folder, UserDialogs& user,
     schedule_editor_->TakeActiveSchedule();
   };
   editor_hooks.form_show = [this] { FormShow(); };
-  schedule_editor_ = std::make_unique<ScheduleEditor>(settings_, user_, editor_hooks);
-  ScheduleTrigger::Hooks trigger_hooks;
-  trigger_hooks.bring_window_back = [this] {
-    scheduled_from_background_ = isHidden() || isMinimized();
-    TrayIconDoubleClick();
-  };
-  trigger_hooks.run_or_upload_going = [this] { return operation_running_; };
-  trigger_hooks.set_upload_after_backup = [this](bool upload) {
-    job_->upload_after_backup = upload;
-  };
-  trigger_hooks.start_backup = [this] { RunScheduledBackup(); };
-  schedule_trigger_ =
-      std::make_unique<ScheduleTrigger>(settings_, user_, environment_, trigger_hooks);
+  schedule_editor_ = std::make_unique<ScheduleEditor>(settings(), user_, editor_hooks);
 
   Timer1.setObjectName("Timer1");
   Timer1.setInterval(kScheduleTickMilliseconds);
@@ -446,18 +434,18 @@ void T_StowerForm::FormShow() {
 }
 
 void T_StowerForm::RefreshFtpControls() {
-  const bool configured = settings_.FtpConfigured();
+  const bool configured = settings().FtpConfigured();
   UpLoadBtn->setEnabled(configured);
   SetFTPPath1->setEnabled(configured);
   if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(configured);
 }
 
 void T_StowerForm::IdleUpdate() {
-  if (operation_running_) return;
-  if (settings_.FtpConfigured()) UpLoadBtn->setEnabled(!job_->archive_path().empty());
+  if (session_->going()) return;
+  if (settings().FtpConfigured()) UpLoadBtn->setEnabled(!session_->job().archive_path().empty());
   RemoveBtn->setEnabled(LBox->currentRow() >= 0);
-  ClearAllBtn->setEnabled(!settings_.source_folders.empty());
-  if (Panel3->isVisible() && !job_->busy()) Panel3->hide();
+  ClearAllBtn->setEnabled(!settings().source_folders.empty());
+  if (Panel3->isVisible() && !session_->job().busy()) Panel3->hide();
 }
 
 void T_StowerForm::RefreshSourceList() {
@@ -469,7 +457,7 @@ void T_StowerForm::RefreshSourceList() {
   QStringList selected;
   for (const QListWidgetItem* item : LBox->selectedItems()) selected << item->text();
   LBox->clear();
-  LBox->addItems(ToQt(settings_.source_folders));
+  LBox->addItems(ToQt(settings().source_folders));
   for (int row = 0; row < LBox->count(); ++row) {
     if (selected.contains(LBox->item(row)->text())) LBox->item(row)->setSelected(true);
   }
@@ -480,24 +468,16 @@ void T_StowerForm::RefreshSourceList() {
   }
 }
 
-void T_StowerForm::SaveSettings() {
-  const Settings before = settings_;
-  store_.Save(settings_);
-  if (!(settings_ == before)) ShowSettings();
-}
+void T_StowerForm::SaveSettings() { session_->Save(); }
 
-void T_StowerForm::TakeStoredSettings() {
-  Guarded([this] {
-    if (store_.TakeStoredChanges(settings_)) ShowSettings();
-  });
-}
+void T_StowerForm::TakeStoredSettings() { session_->TakeStoredChanges(); }
 
 void T_StowerForm::ShowSettings() {
-  SetTargetPath(settings_.target_path);
+  SetTargetPath(settings().target_path);
   RefreshSourceList();
   if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
   // A run or an upload sets the FTP controls itself and restores them when it ends.
-  if (!operation_running_) RefreshFtpControls();
+  if (!session_->going()) RefreshFtpControls();
   // Rows open in the schedule editor are the user's to apply or drop.
   if (windows_.sched == nullptr || !windows_.sched->isVisible()) {
     schedule_editor_->TakeActiveSchedule();
@@ -507,39 +487,39 @@ void T_StowerForm::ShowSettings() {
 void T_StowerForm::AddBtnClick() { AddFolder(DLBox->opened_folder()); }
 
 void T_StowerForm::AddFolder(const QString& folder) {
-  AddSourceFolder(settings_.source_folders, FromQt(folder));
+  AddSourceFolder(settings().source_folders, FromQt(folder));
   RefreshSourceList();
 }
 
 void T_StowerForm::RemoveBtnClick() {
   std::vector<std::string> kept;
   for (int row = 0; row < LBox->count(); ++row) {
-    if (!LBox->item(row)->isSelected()) kept.push_back(settings_.source_folders[row]);
+    if (!LBox->item(row)->isSelected()) kept.push_back(settings().source_folders[row]);
   }
-  settings_.source_folders = std::move(kept);
+  settings().source_folders = std::move(kept);
   RefreshSourceList();
 }
 
 void T_StowerForm::RemoveFocusedEntry() {
   const int row = LBox->currentRow();
-  if (row < 0 || row >= static_cast<int>(settings_.source_folders.size())) return;
-  settings_.source_folders.erase(settings_.source_folders.begin() + row);
+  if (row < 0 || row >= static_cast<int>(settings().source_folders.size())) return;
+  settings().source_folders.erase(settings().source_folders.begin() + row);
   RefreshSourceList();
 }
 
 void T_StowerForm::ClearAllBtnClick() {
-  settings_.source_folders.clear();
+  settings().source_folders.clear();
   RefreshSourceList();
   PBar->setValue(0);
   SetTargetPath("");
-  settings_.ftp_folder.clear();
+  settings().ftp_folder.clear();
   ftp_browser_->Clear();
   if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
-  job_->ClearArchivePath();
+  session_->job().ClearArchivePath();
 }
 
 void T_StowerForm::SetTargetPath(const std::string& path) {
-  settings_.target_path = path;
+  settings().target_path = path;
   TarPath->setText(" " + ToQt(path));
   TarPath->setToolTip(TarPath->text());
 }
@@ -554,14 +534,13 @@ void T_StowerForm::DriveComboBox1Change() {
   SetBarRange(ProgressBar1, space.maximum, space.position);
 }
 
-void T_StowerForm::BackUpBtnClick() {
-  if (operation_running_) return;
-  TakeStoredSettings();
-  operation_running_ = true;
-  job_->this_time_only = ThisTime->isChecked();
+void T_StowerForm::BackUpBtnClick() { RunBackup(RunOrigin::kBackupNow); }
+
+void T_StowerForm::RunBackup(RunOrigin origin) {
+  if (session_->going()) return;
+  session_->job().this_time_only = ThisTime->isChecked();
   last_run_outcome_.reset();
-  Guarded([this] { last_run_outcome_ = job_->Run(); });
-  operation_running_ = false;
+  Guarded([&] { last_run_outcome_ = session_->RunBackup(origin); });
   // A failure inside the run may have left the lock on; the run is over either way.
   if (!BackUpBtn->isEnabled()) EnableMainControls(true);
   while (busy_cursor_depth_ > 0) SetBusyCursor(false);
@@ -571,13 +550,13 @@ void T_StowerForm::BackUpBtnClick() {
 
 void T_StowerForm::RunScheduledBackup() {
   const auto started = std::chrono::steady_clock::now();
-  BackUpBtnClick();
+  RunBackup(RunOrigin::kScheduleRow);
   const bool out_of_sight = scheduled_from_background_ || isHidden() || isMinimized();
   scheduled_from_background_ = false;
   if (!out_of_sight) return;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - started).count();
-  if (const auto notice = ScheduledRunNotice(last_run_outcome_, *job_, seconds)) {
+  if (const auto notice = ScheduledRunNotice(last_run_outcome_, session_->job(), seconds)) {
     if (notify_run_end) {
       notify_run_end(*notice);
     } else {
@@ -587,27 +566,23 @@ void T_StowerForm::RunScheduledBackup() {
 }
 
 void T_StowerForm::UpLoadBtnClick() {
-  if (operation_running_) return;
-  operation_running_ = true;
-  UploadArchive();
-  operation_running_ = false;
+  if (session_->going()) return;
+  Guarded([this] { session_->Upload(); });
   if (exiting_) ExitProgram();
 }
 
-void T_StowerForm::UploadArchive() {
+void T_StowerForm::UploadGoing(bool going) {
   // The folder box and "Set FTP Path" stay out of reach while the transfer runs.
-  SetFTPPath1->setEnabled(false);
-  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(false);
-  Guarded([this] { ftp_upload_->Run(job_->archive_path()); });
-  SetFTPPath1->setEnabled(true);
-  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(true);
+  SetFTPPath1->setEnabled(!going);
+  if (windows_.ftp_panel != nullptr) windows_.ftp_panel->EnableFolderBox(!going);
+  if (going) return;
   Panel3->hide();
   CancelBtn->hide();
   if (!BackUpBtn->isEnabled()) EnableMainControls(true);
 }
 
 void T_StowerForm::SetFTPPath1Click() {
-  if (operation_running_) return;
+  if (session_->going()) return;
   bool reached = false;
   Guarded([&] { reached = ftp_browser_->Browse(); });
   if (!reached || windows_.ftp_panel == nullptr) return;
@@ -618,8 +593,8 @@ void T_StowerForm::SetFTPPath1Click() {
 void T_StowerForm::Timer1Timer() {
   // A schedule or sources stored by tarnvel-cli count from the next tick on; never in the
   // middle of a run, whose settings stay as it started with them.
-  if (!operation_running_) TakeStoredSettings();
-  Guarded([this] { schedule_trigger_->Tick(); });
+  if (!session_->going()) TakeStoredSettings();
+  Guarded([this] { session_->Tick(); });
 }
 
 void T_StowerForm::CancelBtnClick() {
@@ -646,15 +621,15 @@ void T_StowerForm::BrowseBtnClick() {
 }
 
 void T_StowerForm::OpenProfile1Click() {
-  Guarded([this] { OpenProfileAsked(settings_, user_); });
+  Guarded([this] { OpenProfileAsked(settings(), user_); });
   // Opening changes the sources, target and FTP folder step by step; show what it left.
-  SetTargetPath(settings_.target_path);
+  SetTargetPath(settings().target_path);
   RefreshSourceList();
   if (windows_.ftp_panel != nullptr) windows_.ftp_panel->Refresh();
 }
 
 void T_StowerForm::SaveProfile1Click() {
-  Guarded([this] { SaveProfileAsked(settings_, user_); });
+  Guarded([this] { SaveProfileAsked(settings(), user_); });
 }
 
 // The help page is one of the program's read-only files, beside the executable.
@@ -720,7 +695,7 @@ void T_StowerForm::ExitStower1Click() { ExitProgram(); }
 void T_StowerForm::ExitProgram() {
   tray_->hide();
   exiting_ = true;
-  if (operation_running_) {
+  if (session_->going()) {
     // A run or an upload is cancelled without its question and removes its working files;
     // its handler is still on the stack and comes back here once it has returned.
     progress_->RequestCancel();
@@ -749,6 +724,11 @@ void T_StowerForm::EnableMainControls(bool enabled) {
 void T_StowerForm::ShowCancelButton(bool shown) { CancelBtn->setVisible(shown); }
 
 void T_StowerForm::EnableUploadButton(bool enabled) { UpLoadBtn->setEnabled(enabled); }
+
+void T_StowerForm::SettingsFree(bool free) { EnableMainControls(free); }
+void T_StowerForm::Cancellable(bool cancellable) { ShowCancelButton(cancellable); }
+void T_StowerForm::ArchiveToSend(bool available) { EnableUploadButton(available); }
+void T_StowerForm::Busy(bool busy) { SetBusyCursor(busy); }
 
 void T_StowerForm::SetBusyCursor(bool busy) {
   if (busy) {

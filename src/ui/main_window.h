@@ -1,9 +1,10 @@
 #pragma once
-// T_StowerForm, the main window: the program's controller. It holds the settings (loaded when
-// it is created), mirrors the source list and target, shows drive space, and forwards every
-// command to the core: the backup run (BackupJob), profiles, the schedule editor, the FTP
-// upload and folder choice, the Archive Maintenance window, help and about. Closing it hides
-// it to the notification area; only the two exit commands end the program.
+// T_StowerForm, the main window: the program's controller. It holds the backup session (the
+// settings, loaded when it is created, the run, the upload and the schedule trigger), mirrors
+// the source list and target, shows drive space, and forwards every command to the core: the
+// backup run, profiles, the schedule editor, the FTP upload and folder choice, the Archive
+// Maintenance window, help and about. Closing it hides it to the notification area; only the
+// two exit commands end the program.
 //
 // Errors that no operation handles are shown as a message with the error's text (the general
 // error display), and the window goes on.
@@ -19,10 +20,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "backup/backup_controls.h"
-#include "backup/backup_job.h"
-#include "config/settings.h"
-#include "config/shared_settings.h"
+#include "backup/backup_session.h"
+#include "core/job_state_observer.h"
 
 class QAction;
 class QMenu;
@@ -37,9 +36,7 @@ namespace tarnvel {
 class DriveChooser;
 class Environment;
 class FtpBrowser;
-class FtpUpload;
 class ScheduleEditor;
-class ScheduleTrigger;
 class FolderTree;
 struct RunNotice;
 class StatusProgress;
@@ -82,7 +79,7 @@ class SourceListBox : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-class T_StowerForm : public QMainWindow, public BackupControls {
+class T_StowerForm : public QMainWindow, public JobStateObserver {
   Q_OBJECT
  public:
   // The windows it opens; they are created after it, in the start order.
@@ -105,20 +102,22 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void AttachWindows(const Windows& windows);
   const Windows& windows() const { return windows_; }
 
-  // State owned by the main window.
-  Settings& settings() { return settings_; }
-  const SettingsStore& store() const { return store_.store(); }
-  BackupJob& job() { return *job_; }
+  // State owned by the main window; the backup session holds the settings, the run, the upload
+  // and the schedule trigger.
+  BackupSession& session() { return *session_; }
+  Settings& settings() { return session_->settings(); }
+  const SettingsStore& store() const { return session_->store().store(); }
+  BackupJob& job() { return session_->job(); }
   FtpBrowser& ftp_browser() { return *ftp_browser_; }
-  FtpUpload& ftp_upload() { return *ftp_upload_; }
+  FtpUpload& ftp_upload() { return session_->upload(); }
   ScheduleEditor& schedule_editor() { return *schedule_editor_; }
-  ScheduleTrigger& schedule_trigger() { return *schedule_trigger_; }
+  ScheduleTrigger& schedule_trigger() { return session_->trigger(); }
   StatusProgress& progress() { return *progress_; }
   UserDialogs& user() { return user_; }
   const std::string& program_folder() const { return program_folder_; }
   const std::optional<std::string>& start_archive() const { return start_archive_; }
   bool open_start_archive() const { return open_start_archive_; }
-  bool operation_running() const { return operation_running_; }
+  bool operation_running() const { return session_->going(); }
   // True once Stop & Exit (or a signal standing for it) was given.
   bool exiting() const { return exiting_; }
 
@@ -174,11 +173,18 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   // notification. Tests catch the notice here instead.
   std::function<void(const RunNotice&)> notify_run_end;
 
-  // BackupControls.
-  void EnableMainControls(bool enabled) override;
-  void ShowCancelButton(bool shown) override;
-  void EnableUploadButton(bool enabled) override;
-  void SetBusyCursor(bool busy) override;
+  // What a run or an upload does to the controls.
+  void EnableMainControls(bool enabled);
+  void ShowCancelButton(bool shown);
+  void EnableUploadButton(bool enabled);
+  void SetBusyCursor(bool busy);
+
+  // JobStateObserver: the controls follow the run and the upload.
+  void SettingsFree(bool free) override;
+  void Cancellable(bool cancellable) override;
+  void ArchiveToSend(bool available) override;
+  void Busy(bool busy) override;
+  void UploadGoing(bool going) override;
 
   // Controls, by their designer names.
   SourceListBox* LBox;
@@ -232,8 +238,9 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   void BuildMenus();
   void BuildTray();
   void ExitProgram();
-  void UploadArchive();
-  // The schedule's run: Backup Now, then the notice when the window was out of sight.
+  // Backup Now's run, or a schedule row's.
+  void RunBackup(RunOrigin origin);
+  // The schedule's run: a row's run, then the notice when the window was out of sight.
   void RunScheduledBackup();
   // Stores the settings, with what another process stored taken over first.
   void SaveSettings();
@@ -246,18 +253,13 @@ class T_StowerForm : public QMainWindow, public BackupControls {
   // What runs, uploads and browses talk to: quiet once the program is exiting.
   std::unique_ptr<UserDialogs> operation_user_;
   Environment& environment_;
-  Settings settings_;
-  SharedSettings store_;
   std::unique_ptr<StatusProgress> progress_;
-  std::unique_ptr<BackupJob> job_;
+  std::unique_ptr<BackupSession> session_;
   std::unique_ptr<FtpBrowser> ftp_browser_;
-  std::unique_ptr<FtpUpload> ftp_upload_;
   std::unique_ptr<ScheduleEditor> schedule_editor_;
-  std::unique_ptr<ScheduleTrigger> schedule_trigger_;
   Windows windows_;
   std::optional<std::string> start_archive_;
   bool open_start_archive_ = false;
-  bool operation_running_ = false;
   std::optional<BackupOutcome> last_run_outcome_;  // none after a run that failed with an error
   bool scheduled_from_background_ = false;
   std::optional<bool> tray_override_;

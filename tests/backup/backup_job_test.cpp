@@ -66,10 +66,10 @@ class CancellingProgress : public testing::ByteRecordingProgress {
   }
 };
 
-class RecordingControls : public BackupControls {
+class RecordingControls : public JobStateObserver {
  public:
-  void EnableMainControls(bool enabled) override { enabled_calls.push_back(enabled); }
-  void EnableUploadButton(bool enabled) override { upload_enabled = enabled; }
+  void SettingsFree(bool free) override { enabled_calls.push_back(free); }
+  void ArchiveToSend(bool available) override { upload_enabled = available; }
   std::vector<bool> enabled_calls;
   bool upload_enabled = true;
 };

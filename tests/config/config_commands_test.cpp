@@ -13,6 +13,7 @@
 
 #include "config/settings_store.h"
 #include "platform/file_system.h"
+#include "platform/run_lock.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -287,6 +288,28 @@ TEST(RunSchedulerCommand, ARowWithUploadCallsTheFtpUpload) {
   EXPECT_EQ(scheduler.Stop(SIGTERM), 1);  // an error was shown: done with failures
   EXPECT_EQ(ReadFile(scheduler.err_path), "Error connecting to server\n");
   EXPECT_NE(ReadFile(scheduler.out_path).find(".all\n"), std::string::npos);
+}
+
+TEST(RunSchedulerCommand, ADueRowWhileAnotherRunHoldsTheProgramFolderIsSkippedAndLogged) {
+  CommandFixture f;
+  f.files.Write("source/a.txt", "alpha");
+  ASSERT_EQ(f.Cli({"settings", "set", "--target", f.files.MakeFolder("target"), "--source",
+                   f.files / "source"})
+                .status,
+            0);
+  ASSERT_EQ(ScheduleThisMinute(f, {}), 0);
+  const auto other_run = RunLock::TryTake(f.program.path());
+  ASSERT_TRUE(other_run);
+
+  const std::string line =
+      "Scheduled backup skipped... another backup is running with the program folder " +
+      f.program.path() + "\n";
+  BackgroundCli scheduler({"--program-folder", f.program.path(), "run-scheduler"});
+  EXPECT_TRUE(Eventually([&] { return ReadFile(scheduler.err_path) == line; }));
+  ASSERT_TRUE(Eventually([&] { return CatchesStopSignals(scheduler.child); }));
+  EXPECT_EQ(scheduler.Stop(SIGTERM), 1);  // a row was left undone: done with failures
+  EXPECT_EQ(ReadFile(scheduler.err_path), line);
+  EXPECT_EQ(ReadFile(scheduler.out_path), "");
 }
 
 TEST(RunSchedulerCommand, StopsOnSigintWithNothingDue) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/backup_job.h"
-#include "config/backup_runner.h"
+#include "backup/backup_runner.h"
 #include "config/schedule_trigger.h"
 #include "config/settings_store.h"
 #include "platform/file_system.h"
@@ -211,7 +211,7 @@ struct RealRunFixture {
   Settings settings;
   ScriptedUser user;
   SilentProgress progress;
-  BackupControls controls;
+  JobStateObserver controls;
   FakeEnvironment clock;
   std::unique_ptr<BackupJob> job;
   std::unique_ptr<BackupRunner> runner;

@@ -1,14 +1,15 @@
 #pragma once
 // The main window as the FTP tests see it: a Progress that records every status text,
 // position and byte report and lets a test act at a chosen moment of a transfer (press Cancel,
-// kill or freeze the server), and BackupControls that record every call in order.
+// kill or freeze the server), and a JobStateObserver that records every call in order, under
+// the name of the window control that follows it.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "backup/backup_controls.h"
+#include "core/job_state_observer.h"
 #include "core/progress.h"
 #include "support/byte_recording_progress.h"
 
@@ -34,13 +35,11 @@ class RecordingProgress : public ByteRecordingProgress {
   std::function<void(RecordingProgress&)> on_pending;
 };
 
-class RecordingControls : public BackupControls {
+class RecordingControls : public JobStateObserver {
  public:
-  void EnableMainControls(bool enabled) override { Record("EnableMainControls", enabled); }
-  void ShowCancelButton(bool shown) override { Record("ShowCancelButton", shown); }
-  void EnableFtpFolderControls(bool enabled) override {
-    Record("EnableFtpFolderControls", enabled);
-  }
+  void SettingsFree(bool free) override { Record("EnableMainControls", free); }
+  void Cancellable(bool cancellable) override { Record("ShowCancelButton", cancellable); }
+  void ServerFolderFree(bool free) override { Record("EnableFtpFolderControls", free); }
 
   std::vector<std::string> calls;
 

@@ -73,7 +73,7 @@ TEST(SelfExtractor, ABackupBecomesAnExecutableThatRestoresEveryFileElsewhere) {
   settings.source_folders = {source / "docs"};
   ScriptedUser backup_user;
   SilentProgress progress;
-  BackupControls controls;
+  JobStateObserver controls;
   testing::FakeEnvironment environment;
   BackupJob backup(settings, program.path(), backup_user, progress, controls, environment, {});
   ASSERT_EQ(backup.Run(), BackupOutcome::kPlaced);

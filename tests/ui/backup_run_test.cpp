@@ -15,6 +15,7 @@
 #include "ftp/test_ftp_server.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/run_lock.h"
 #include "ui/status_progress.h"
 #include "ui_fixture.h"
 
@@ -245,6 +246,32 @@ TEST_F(BackupRunTest, AScheduledRowWithUploadSendsTheArchiveAfterTheRun) {
   EXPECT_EQ(FileSize(server.root() + "05-12-26-bak.all"), FileSize(PlacedArchive()));
   EXPECT_TRUE(form.BackUpBtn->isEnabled());
   EXPECT_TRUE(form.CancelBtn->isHidden());
+}
+
+TEST_F(BackupRunTest, AScheduledRowWhileAnotherRunHoldsTheProgramFolderIsSkippedAndLogged) {
+  T_StowerForm& form = window();
+  // 5 December 2026, 12:00, is a Saturday.
+  DayEntry& saturday = form.settings().days[5];
+  saturday.day = 6;
+  saturday.hour = 12;
+  saturday.minute = 0;
+  const auto other_run = RunLock::TryTake(program_folder());
+  ASSERT_TRUE(other_run);
+
+  form.Timer1Timer();
+  EXPECT_TRUE(user.messages.empty()) << user.Texts().front();
+  EXPECT_EQ(user.error_logs,
+            (std::vector<std::vector<std::string>>{
+                {"Scheduled backup skipped... another backup is running with the program folder " +
+                 program_folder()}}));
+  EXPECT_FALSE(PathExists(PlacedArchive()));
+  EXPECT_TRUE(form.BackUpBtn->isEnabled());
+
+  // Backup Now keeps its message.
+  form.BackUpBtnClick();
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{
+                              "Another backup is running with the program folder " +
+                              program_folder()}));
 }
 
 TEST_F(BackupRunTest, FolderDialogReportsAnUnreachableServer) {

@@ -15,18 +15,22 @@ namespace tarnvel {
 
 class BackupRunner {
  public:
-  explicit BackupRunner(BackupJob& job, std::function<bool()> upload_going = {});
+  // before_run: called just before every run (the session takes the settings another process
+  // stored).
+  explicit BackupRunner(BackupJob& job, std::function<bool()> upload_going = {},
+                        std::function<void()> before_run = {});
 
-  BackupOutcome Run();
+  BackupOutcome Run(RunOrigin origin = RunOrigin::kBackupNow);
   bool going() const;
 
-  // The trigger's hooks bound to this runner and its job; bring_window_back is the front
-  // end's (none for the command line).
+  // The trigger's hooks bound to this runner and its job: a row runs as RunOrigin::kScheduleRow.
+  // bring_window_back is the front end's (none for the command line).
   ScheduleTrigger::Hooks TriggerHooks(std::function<void()> bring_window_back = {});
 
  private:
   BackupJob& job_;
   std::function<bool()> upload_going_;
+  std::function<void()> before_run_;
   bool running_ = false;
 };
 
