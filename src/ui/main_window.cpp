@@ -646,7 +646,9 @@ void T_StowerForm::BrowseBtnClick() {
 }
 
 void T_StowerForm::OpenProfile1Click() {
-  Guarded([this] { OpenProfileAsked(settings_, user_); });
+  Guarded([this] {
+    if (const auto path = user_.ChooseFile(OpenProfileQuestion())) OpenProfile(settings_, *path);
+  });
   // Opening changes the sources, target and FTP folder step by step; show what it left.
   SetTargetPath(settings_.target_path);
   RefreshSourceList();
@@ -654,7 +656,9 @@ void T_StowerForm::OpenProfile1Click() {
 }
 
 void T_StowerForm::SaveProfile1Click() {
-  Guarded([this] { SaveProfileAsked(settings_, user_); });
+  Guarded([this] {
+    if (const auto path = user_.ChooseFile(SaveProfileQuestion())) SaveProfile(settings_, *path);
+  });
 }
 
 // The help page is one of the program's read-only files, beside the executable.

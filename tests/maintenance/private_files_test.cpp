@@ -32,8 +32,7 @@ TEST(PrivateFiles, RewrittenArchivesPreviewCopiesAndExecutablesAreTheOwnersOnly)
   ASSERT_TRUE(window.OpenArchive(folder / "in.all"));
 
   window.SelectEntries({0});
-  user.files.push_back(folder / "saved.all");
-  ASSERT_TRUE(window.SaveSelectedAsNewArchive1Click());
+  ASSERT_TRUE(window.SaveSelectedAs(folder / "saved.all"));
   EXPECT_EQ(ModeOf(folder / "saved.all"), 0600);
 
   window.SelectEntries({0});
