@@ -18,7 +18,7 @@ int DeleteItems(Context& context, Arguments& arguments) {
   ArchiveMaintenance window(user, context.progress);
   if (!window.OpenArchive(AbsolutePath(words[0]))) return kExitFailures;
   SelectIds(window, ids);
-  return window.DeleteSelectedItemsFromArchive1Click() ? kExitDone : kExitFailures;
+  return window.DeleteSelectedItems() ? kExitDone : kExitFailures;
 }
 
 const RegisterCommand kDeleteItems({"delete-items", "ARCHIVE ID... [--pin N] [--yes]",

@@ -327,7 +327,7 @@ std::string ArchiveMaintenance::PreviewFolder() {
   return preview_folder_->path();
 }
 
-void ArchiveMaintenance::Preview1Click() {
+void ArchiveMaintenance::PreviewSelected() {
   if (!catalogue_.Loaded()) return;
   if (view_.SelectedCount() != 1) {
     user_.Warn("Select only one file");
@@ -415,7 +415,7 @@ bool ArchiveMaintenance::SaveSelected(const std::string& output, bool deleting) 
   return true;
 }
 
-bool ArchiveMaintenance::DeleteSelectedItemsFromArchive1Click() {
+bool ArchiveMaintenance::DeleteSelectedItems() {
   if (!Commands().DeleteSelectedItemsFromArchive1) return false;
   if (!user_.Ask("Delete selected Item(s) from Archive, are you sure?")) return false;
   oggleSelected1Click();

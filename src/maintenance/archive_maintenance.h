@@ -115,16 +115,17 @@ class ArchiveMaintenance {
   // Restores the selected entries: folder "" puts each file back where it came from, another
   // folder takes them below it. It becomes RestoreFolder.
   RestoreResult RestoreSelected(const std::string& folder);
-  // Popup "Preview" and Tools "Pre&view".
-  void Preview1Click();
+  // Opens a private copy of the one selected file with the desktop's program ("Preview").
+  void PreviewSelected();
   // Says why the selection cannot be saved as an archive (none selected, a generation-1
   // archive) and answers false then. A window calls it before asking for the output file.
   bool ReadyToSaveSelected();
   // Writes the selected entries as a new archive at output ("Save Selected As New Archive").
   // True when an archive was written.
   bool SaveSelectedAs(const std::string& output);
-  // Tools "&Delete Selected Items From Archive". True when the archive was rewritten.
-  bool DeleteSelectedItemsFromArchive1Click();
+  // Rewrites the loaded archive without the selected items, after the user's Yes, and opens
+  // it again ("&Delete Selected Items From Archive"). True when the archive was rewritten.
+  bool DeleteSelectedItems();
   // The window closes (hides): preview files are deleted, and their private folder once none
   // is still in use; those still in use stay listed.
   void FormClose();

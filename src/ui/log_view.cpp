@@ -490,7 +490,7 @@ void TLogView::closeEvent(QCloseEvent* event) {
 // --- Tools menu.
 
 void TLogView::Preview1Click() {
-  RunLong([this] { core_->Preview1Click(); });
+  RunLong([this] { core_->PreviewSelected(); });
 }
 
 void TLogView::Restore1Click() {
@@ -510,7 +510,7 @@ void TLogView::SaveSelectedAsNewArchive1Click() {
 }
 
 void TLogView::DeleteSelectedItemsFromArchive1Click() {
-  RunLong([this] { core_->DeleteSelectedItemsFromArchive1Click(); });
+  RunLong([this] { core_->DeleteSelectedItems(); });
 }
 
 void TLogView::Find1Click() {

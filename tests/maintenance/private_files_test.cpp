@@ -36,7 +36,7 @@ TEST(PrivateFiles, RewrittenArchivesPreviewCopiesAndExecutablesAreTheOwnersOnly)
   EXPECT_EQ(ModeOf(folder / "saved.all"), 0600);
 
   window.SelectEntries({0});
-  window.Preview1Click();
+  window.PreviewSelected();
   ASSERT_EQ(window.TempFiles().size(), 1u) << ::testing::PrintToString(user.Texts());
   EXPECT_EQ(ModeOf(window.TempFiles()[0]), 0600);
   EXPECT_EQ(ModeOf(WithoutTrailingSlash(FolderPart(window.TempFiles()[0]))), 0700);

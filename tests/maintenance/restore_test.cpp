@@ -364,10 +364,10 @@ TEST_F(RestoreTest, PreviewExtractsOneFileAndCloseRemovesIt) {
   MakeArchive(folder / "p.all", Generation::k3,
               {{"/docs/a.txt", "first"}, {"C:\\W\\b.txt", "second"}});
   ASSERT_TRUE(window.OpenArchive(folder / "p.all"));
-  window.Preview1Click();
+  window.PreviewSelected();
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Select only one file"}));
   window.SelectEntries({1});
-  window.Preview1Click();
+  window.PreviewSelected();
   ASSERT_EQ(user.opened.size(), 1u);
   const std::string preview = user.opened[0];
   EXPECT_EQ(FileNamePart(preview), "b.txt");
@@ -397,13 +397,13 @@ TEST_F(RestoreTest, PreviewFailuresAreReported) {
   ArchiveMaintenance other(failing, progress);
   ASSERT_TRUE(other.OpenArchive(folder / "p.all"));
   other.SelectAll1Click();
-  other.Preview1Click();
+  other.PreviewSelected();
   EXPECT_EQ(failing.Texts(), (std::vector<std::string>{"Failed to execute a.txt"}));
   EXPECT_TRUE(other.TempFiles().empty());
 
   // A preview file that cannot be deleted on close stays listed and is tried again.
   window.SelectAll1Click();
-  window.Preview1Click();
+  window.PreviewSelected();
   ASSERT_EQ(window.TempFiles().size(), 1u);
   const std::string preview = window.TempFiles()[0];
   ASSERT_TRUE(DeleteFile(preview));

@@ -159,12 +159,12 @@ TEST_F(RewriteTest, DeleteSelectedItemsKeepsTheOthersInTheirOrder) {
     window.ListView1ColumnClick(kColumnFilename);
     window.SelectEntries({2, 0});
     user.answers.push_back(false);
-    EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+    EXPECT_FALSE(window.DeleteSelectedItems());
     EXPECT_EQ(ReadFile(folder / "a.all"), before);
     EXPECT_EQ(window.view().SelectedCount(), 2);
 
     user.answers.push_back(true);
-    ASSERT_TRUE(window.DeleteSelectedItemsFromArchive1Click());
+    ASSERT_TRUE(window.DeleteSelectedItems());
     EXPECT_EQ(user.questions.back(), "Delete selected Item(s) from Archive, are you sure?");
     EXPECT_EQ(Contents(folder / "a.all"),
               (std::vector<std::pair<std::string, std::string>>{{"/d/two.txt", "22"},
@@ -185,7 +185,7 @@ TEST_F(RewriteTest, DeletingEveryRowKeepsTheArchive) {
   ASSERT_TRUE(window.OpenArchive(folder / "a.all"));
   window.SelectAll1Click();
   user.answers.push_back(true);
-  EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+  EXPECT_FALSE(window.DeleteSelectedItems());
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"No files selected"}));
   EXPECT_EQ(ReadFile(folder / "a.all"), before);
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.all"}));
@@ -198,7 +198,7 @@ TEST_F(RewriteTest, DeleteOfAProtectedArchiveReopensWithoutAPin) {
   ASSERT_TRUE(window.OpenArchive(folder / "p.all"));
   window.SelectEntries({0});
   user.answers.push_back(true);
-  ASSERT_TRUE(window.DeleteSelectedItemsFromArchive1Click());
+  ASSERT_TRUE(window.DeleteSelectedItems());
   EXPECT_EQ(window.view().RowCount(), 3);
   EXPECT_FALSE(window.catalogue().PathsEnciphered);
   EXPECT_EQ(window.view().Cell(0, kColumnFilename), "two.txt");
@@ -209,11 +209,11 @@ TEST_F(RewriteTest, NarrowedViewOrGeneration1CannotDelete) {
   ASSERT_TRUE(window.OpenArchive(folder / "a.all"));
   window.SelectEntries({0});
   window.Hide1Click();
-  EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+  EXPECT_FALSE(window.DeleteSelectedItems());
   MakeArchive(folder / "g1.all", Generation::k1, FourFiles());
   ASSERT_TRUE(window.OpenArchive(folder / "g1.all"));
   window.SelectEntries({0});
-  EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+  EXPECT_FALSE(window.DeleteSelectedItems());
   EXPECT_FALSE(window.SaveSelectedAs(folder / "x.all"));
   EXPECT_EQ(user.messages.size(), 1u);
   EXPECT_FALSE(PathExists(folder / "x.all"));
