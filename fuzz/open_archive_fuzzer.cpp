@@ -47,11 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A file that vanished between open and verify; not expected here, but not a fault.
     }
     const std::string out = work.File("out");
-    window.Restore1Click([&](const std::string&) { return std::optional<std::string>(out); });
+    window.RestoreSelected(out);
     RemoveTree(out);
     window.SelectAll1Click();
-    user.save_as = work.File("saved.all");
-    window.SaveSelectedAsNewArchive1Click();
+    window.SaveSelectedAs(work.File("saved.all"));
     DeleteFile(work.File("saved.all"));
   }
   return 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The user a fuzz target talks to: it says Yes to every question, answers every text input
-// with one fixed text (the PIN a protected archive asks for) and every file question with
-// save_as, and ignores every message. Messages to the user are an allowed outcome of a bad
-// input, so nothing here records them.
+// with one fixed text (the PIN a protected archive asks for), cancels every file dialog (the
+// operations take their files as arguments), and ignores every message. Messages to the user
+// are an allowed outcome of a bad input, so nothing here records them.
 
 #include <optional>
 #include <string>
@@ -19,10 +19,11 @@ class QuietUser : public tarnvel::UserDialogs {
   std::optional<std::string> AskText(const std::string&, const std::string&, bool) override {
     return answer_;
   }
-  std::optional<std::string> ChooseFile(const tarnvel::FileQuestion&) override { return save_as; }
+  std::optional<std::string> ChooseFile(const tarnvel::FileQuestion&) override {
+    return std::nullopt;
+  }
   void ShowErrorLog(const std::vector<std::string>&) override {}
   void OpenWithShell(const std::string&) override {}
-  std::optional<std::string> save_as;
 
  private:
   std::string answer_;

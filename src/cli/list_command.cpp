@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "cli/archive_command_user.h"
+#include "cli/search_session.h"
 #include "core/terminal_text.h"
 #include "maintenance/archive_maintenance.h"
 #include "platform/file_system.h"
@@ -14,7 +14,7 @@ namespace tarnvel::cli {
 namespace {
 
 int List(Context& context, Arguments& arguments) {
-  ArchiveCommandUser user(context.user, arguments);
+  PinAnsweringUser user(context.user, TakePin(arguments));
   const auto words = arguments.Positional(1);
   ArchiveMaintenance window(user, context.progress);
   if (!window.OpenArchive(AbsolutePath(words[0]))) return kExitFailures;

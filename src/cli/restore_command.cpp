@@ -4,7 +4,8 @@
 
 #include <iostream>
 
-#include "cli/archive_command_user.h"
+#include "cli/entry_ids.h"
+#include "cli/search_session.h"
 #include "core/terminal_text.h"
 #include "maintenance/archive_maintenance.h"
 #include "platform/file_system.h"
@@ -14,7 +15,7 @@ namespace tarnvel::cli {
 namespace {
 
 int Restore(Context& context, Arguments& arguments) {
-  ArchiveCommandUser user(context.user, arguments);
+  PinAnsweringUser user(context.user, TakePin(arguments));
   const auto to = arguments.TakeOption("--to");
   const auto words = arguments.Positional();
   if (words.empty()) throw UsageError("ARCHIVE is missing");
@@ -27,8 +28,7 @@ int Restore(Context& context, Arguments& arguments) {
     SelectIds(window, ids);
   }
   const std::string folder = to ? AbsolutePath(*to) : std::string();
-  const RestoreResult result = window.Restore1Click(
-      [&](const std::string&) { return std::optional<std::string>(folder); });
+  const RestoreResult result = window.RestoreSelected(folder);
   for (const auto& path : result.restored) std::cout << EscapedForTerminal(path) << '\n';
   std::cout << std::flush;
   return result.ran && result.failed.empty() ? kExitDone : kExitFailures;

@@ -18,7 +18,8 @@ namespace tarnvel::cli {
 // "--pin N" taken from arguments, when given.
 std::optional<int32_t> TakePin(Arguments& arguments);
 
-// Answers the PIN question with a given PIN; everything else goes to the terminal user.
+// Answers the PIN question with a given PIN; everything else goes to the terminal user. The
+// archive commands (list, info, restore, verify, save-selected, delete-items) use it too.
 class PinAnsweringUser : public ForwardingUserDialogs {
  public:
   PinAnsweringUser(UserDialogs& inner, std::optional<int32_t> pin)

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "cli/archive_command_user.h"
+#include "cli/search_session.h"
 #include "maintenance/archive_maintenance.h"
 #include "maintenance/archive_verifier.h"
 #include "platform/file_system.h"
@@ -13,7 +13,7 @@ namespace tarnvel::cli {
 namespace {
 
 int Verify(Context& context, Arguments& arguments) {
-  ArchiveCommandUser user(context.user, arguments);
+  PinAnsweringUser user(context.user, TakePin(arguments));
   const auto words = arguments.Positional(1);
   ArchiveMaintenance window(user, context.progress);
   if (!window.OpenArchive(AbsolutePath(words[0]))) return kExitFailures;

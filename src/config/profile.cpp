@@ -1,6 +1,5 @@
 #include "config/profile.h"
 
-#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -49,30 +48,6 @@ void ApplyProfile(Settings& settings, const std::string& path) {
   }
   settings.ftp_folder = lines[1];
   settings.source_folders.assign(lines.begin() + 2, lines.end());
-}
-
-bool SaveProfileAsked(const Settings& settings, UserDialogs& user) {
-  const auto path = user.ChooseFile(SaveProfileQuestion());
-  if (!path) return false;
-  try {
-    SaveProfile(settings, *path);
-  } catch (const std::exception& error) {
-    user.Error(error.what());
-    return false;
-  }
-  return true;
-}
-
-bool OpenProfileAsked(Settings& settings, UserDialogs& user) {
-  const auto path = user.ChooseFile(OpenProfileQuestion());
-  if (!path) return false;
-  try {
-    OpenProfile(settings, *path);
-  } catch (const std::exception& error) {
-    user.Error(error.what());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace tarnvel

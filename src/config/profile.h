@@ -35,12 +35,4 @@ void OpenProfile(Settings& settings, const std::string& path);
 // a one-line file fails with the sources emptied and the target set.
 void ApplyProfile(Settings& settings, const std::string& path);
 
-// SaveProfile1 "&Save Profile": asks for a file, then writes the profile. A write failure is
-// shown as an error. True when a profile was written.
-bool SaveProfileAsked(const Settings& settings, UserDialogs& user);
-
-// OpenProfile1 "&Open Profile": asks for a file, then opens it into settings. A failure is
-// shown as an error and leaves settings as OpenProfile leaves them. True when it opened.
-bool OpenProfileAsked(Settings& settings, UserDialogs& user);
-
 }  // namespace tarnvel

@@ -4,7 +4,6 @@
 #include <exception>
 #include <optional>
 
-#include "config/profile.h"
 
 namespace tarnvel {
 
@@ -70,11 +69,6 @@ void ScheduleEditor::ShowRows() {
 void ScheduleEditor::SetDayTicked(size_t row, bool ticked) {
   rows_.at(row).day_ticked = ticked;
   if (!ticked) rows_[row].time_text.clear();
-}
-
-void ScheduleEditor::ChooseProfile(size_t row) {
-  const auto path = user_.ChooseFile(OpenProfileQuestion());
-  if (path) rows_.at(row).profile_text = *path;
 }
 
 void ScheduleEditor::ClearAll() {

@@ -60,10 +60,6 @@ class ScheduleEditor {
   // A day tick box clicked: unticking clears the row's time text (its field is disabled).
   void SetDayTicked(size_t row, bool ticked);
 
-  // Profile field clicked: the profile open dialog; on confirmation the chosen file's path
-  // becomes the field's text.
-  void ChooseProfile(size_t row);
-
   // ClearBtn: rows and WorkingDays emptied; the active schedule and FTP fields untouched.
   void ClearAll();
   // ApplyBtn.

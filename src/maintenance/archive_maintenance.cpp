@@ -96,44 +96,30 @@ void ArchiveMaintenance::SetDeletionMode(bool on) {
   RowsChanged();
 }
 
-bool ArchiveMaintenance::OpenLog1Click() {
+void ArchiveMaintenance::ClearArchivePanels() {
   WritePanel(0, "");
   WritePanel(1, "");
   progress_.ProcessPendingMessages();
-  std::string path;
+}
+
+std::optional<std::string> ArchiveMaintenance::TakeArchiveWithoutDialog() {
   if (start_archive_) {
     // The command line's archive is opened once; later opens ask again.
-    path = *start_archive_;
+    std::optional<std::string> path = std::move(start_archive_);
     start_archive_.reset();
-  } else if (highlighted_ && deletion_mode_) {
-    path = *highlighted_;
-  } else if (!deleting_mode_) {
-    FileQuestion question;
-    question.mode = FileQuestion::Mode::kOpen;
-    question.title = "View Log File";
-    question.filter = "Tarn Vel Archive Files (*.all)|*.all";
-    question.default_extension = ".dio";
-    question.initial_name = catalogue_.ArchivePath;
-    const auto chosen = user_.ChooseFile(question);
-    if (!chosen) {
-      BuildPanelsAgain();
-      return false;
-    }
-    path = *chosen;
-  } else {
-    path = catalogue_.ArchivePath;
+    return path;
   }
-  return OpenChosen(path);
+  if (highlighted_ && deletion_mode_) return highlighted_;
+  if (deleting_mode_) return catalogue_.ArchivePath;
+  return std::nullopt;
 }
 
 bool ArchiveMaintenance::OpenArchive(const std::string& path) {
-  WritePanel(0, "");
-  WritePanel(1, "");
-  progress_.ProcessPendingMessages();
+  ClearArchivePanels();
   return OpenChosen(path);
 }
 
-void ArchiveMaintenance::BuildPanelsAgain() {
+void ArchiveMaintenance::ShowArchivePanelsAgain() {
   if (!catalogue_.Loaded()) return;
   WriteCountsPanel();
   WriteArchivePanel();
@@ -161,7 +147,7 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
   } catch (const ArchiveError& error) {
     user_.Error(error.kind() == ArchiveError::Kind::kCannotOpen ? "Error opening Archive"
                                                                 : error.what());
-    BuildPanelsAgain();
+    ShowArchivePanelsAgain();
     return false;
   }
   progress_.ProcessPendingMessages();
@@ -183,7 +169,7 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
     loaded = LoadCatalogue(*reader, pin);
   } catch (const ArchiveError& error) {
     user_.Error(error.what());
-    BuildPanelsAgain();
+    ShowArchivePanelsAgain();
     return false;
   }
   catalogue_ = std::move(loaded);
@@ -304,8 +290,8 @@ std::vector<int32_t> ArchiveMaintenance::SelectEntries(const std::vector<int32_t
   return missing;
 }
 
-RestoreResult ArchiveMaintenance::Restore1Click(const RestoreFolderQuestion& ask_folder) {
-  if (!catalogue_.Loaded()) return {};
+bool ArchiveMaintenance::ReadyToRestore() {
+  if (!catalogue_.Loaded()) return false;
   // Rows in entry order, so the archive is read front to back.
   view_.SetSort(kColumnId, true);
   view_.Resort();
@@ -313,11 +299,14 @@ RestoreResult ArchiveMaintenance::Restore1Click(const RestoreFolderQuestion& ask
   progress_.ProcessPendingMessages();
   if (view_.SelectedCount() == 0) {
     user_.Warn("No files selected");
-    return {};
+    return false;
   }
-  const auto folder = ask_folder(restore_folder_);
-  if (!folder) return {};
-  restore_folder_ = *folder;
+  return true;
+}
+
+RestoreResult ArchiveMaintenance::RestoreSelected(const std::string& folder) {
+  if (!ReadyToRestore()) return {};
+  restore_folder_ = folder;
   progress_.SetPosition(0);
   progress_.ProcessPendingMessages();
   RestoreOperation operation(catalogue_, user_, progress_);
@@ -338,7 +327,7 @@ std::string ArchiveMaintenance::PreviewFolder() {
   return preview_folder_->path();
 }
 
-void ArchiveMaintenance::Preview1Click() {
+void ArchiveMaintenance::PreviewSelected() {
   if (!catalogue_.Loaded()) return;
   if (view_.SelectedCount() != 1) {
     user_.Warn("Select only one file");
@@ -381,9 +370,7 @@ void ArchiveMaintenance::Preview1Click() {
   SelectNone1Click();
 }
 
-bool ArchiveMaintenance::SaveSelectedAsNewArchive1Click() { return SaveSelected(false); }
-
-bool ArchiveMaintenance::SaveSelected(bool deleting) {
+bool ArchiveMaintenance::ReadyToSaveSelected() {
   if (!catalogue_.Loaded()) return false;
   if (view_.SelectedCount() == 0) {
     user_.Warn("No files selected");
@@ -394,17 +381,15 @@ bool ArchiveMaintenance::SaveSelected(bool deleting) {
                " records no compressed sizes and cannot be rewritten.");
     return false;
   }
-  std::string output = catalogue_.ArchivePath;
-  if (!deleting) {
-    FileQuestion question;
-    question.mode = FileQuestion::Mode::kSave;
-    question.title = "Save Selected As New Archive";
-    question.filter = "Tarn Vel Archive Files (*.all)|*.all";
-    question.default_extension = ".all";
-    const auto chosen = user_.ChooseFile(question);
-    if (!chosen) return false;
-    output = *chosen;
-  }
+  return true;
+}
+
+bool ArchiveMaintenance::SaveSelectedAs(const std::string& output) {
+  return SaveSelected(output, false);
+}
+
+bool ArchiveMaintenance::SaveSelected(const std::string& output, bool deleting) {
+  if (!ReadyToSaveSelected()) return false;
   progress_.SetPosition(0);
   view_.SetSort(kColumnId, true);
   view_.Resort();
@@ -430,7 +415,7 @@ bool ArchiveMaintenance::SaveSelected(bool deleting) {
   return true;
 }
 
-bool ArchiveMaintenance::DeleteSelectedItemsFromArchive1Click() {
+bool ArchiveMaintenance::DeleteSelectedItems() {
   if (!Commands().DeleteSelectedItemsFromArchive1) return false;
   if (!user_.Ask("Delete selected Item(s) from Archive, are you sure?")) return false;
   oggleSelected1Click();
@@ -439,9 +424,9 @@ bool ArchiveMaintenance::DeleteSelectedItemsFromArchive1Click() {
     bool& flag;
     ~ClearDeletingMode() { flag = false; }
   } clear{deleting_mode_};
-  if (!SaveSelected(true)) return false;
+  if (!SaveSelected(catalogue_.ArchivePath, true)) return false;
   progress_.ProcessPendingMessages();
-  OpenLog1Click();
+  OpenArchive(*TakeArchiveWithoutDialog());
   return true;
 }
 

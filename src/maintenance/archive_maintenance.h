@@ -1,9 +1,11 @@
 #pragma once
 // The Archive Maintenance window without widgets: the loaded catalogue, its view model, the
-// status panels, the caption, which commands are available, and one method per menu handler.
-// A window forwards its handlers here and redraws from the state; tarnvel-cli drives the same
-// methods. Every message and question goes through UserDialogs; failures are reported there
-// (with the file and the reason) and never leave a half-written file where a good one was.
+// status panels, the caption, which commands are available, and the operations behind the
+// menus. Operations take the files and folders they work on as arguments: a window asks for
+// them in its own dialogs, then calls; tarnvel-cli passes what its command line names. A window
+// forwards its handlers here and redraws from the state. Messages, confirmations and the PIN
+// question go through UserDialogs; failures are reported there (with the file and the reason)
+// and never leave a half-written file where a good one was.
 
 #include <array>
 #include <cstdint>
@@ -41,10 +43,6 @@ struct MaintenanceCommands {
   bool operator==(const MaintenanceCommands&) const = default;
 };
 
-// The restore destination dialog: given the current RestoreFolder, answers nullopt for
-// Cancel, "" for "Original", or the folder chosen "Elsewhere".
-using RestoreFolderQuestion = std::function<std::optional<std::string>(const std::string&)>;
-
 inline constexpr const char* kPinCaption = "Password Protected";
 inline constexpr const char* kPinPrompt = "Please enter your PIN number";
 
@@ -75,7 +73,7 @@ class ArchiveMaintenance {
   std::function<void()> OnRowsChanged;
   std::function<void()> OnSelectionChanged;
 
-  // --- Where an open takes its file from (besides the open dialog).
+  // --- Where an open takes its file from when no dialog asks for it.
   // The archive named on the command line: the next open takes it without a dialog.
   void SetStartArchive(const std::string& path) { start_archive_ = path; }
   // The deletion mode (archive list shown): opens are read-only, rows cannot be selected.
@@ -85,11 +83,16 @@ class ArchiveMaintenance {
   // The highlighted item of the archive list, when one is highlighted.
   void SetHighlightedArchive(std::optional<std::string> name) { highlighted_ = std::move(name); }
 
-  // --- Handlers.
-  // File "&Open Archive Log...": chooses the file by the open rules, then opens it. True when
-  // a catalogue was loaded.
-  bool OpenLog1Click();
-  // Opens path directly (the command line, tarnvel-cli).
+  // --- Operations.
+  // Opening an archive ("&Open Archive Log..."). A window first takes the archive that is
+  // opened without a dialog: the start archive (once), the highlighted archive in the deletion
+  // mode, the loaded archive while items are being deleted. Only when there is none does it
+  // clear the archive panels (letting messages run) and ask; a cancelled dialog shows the
+  // loaded archive's panels again.
+  std::optional<std::string> TakeArchiveWithoutDialog();
+  void ClearArchivePanels();
+  void ShowArchivePanelsAgain();
+  // Clears the archive panels and opens path. True when a catalogue was loaded.
   bool OpenArchive(const std::string& path);
 
   void ListView1ColumnClick(int column);
@@ -106,13 +109,23 @@ class ArchiveMaintenance {
   // Returns the ids that have no row.
   std::vector<int32_t> SelectEntries(const std::vector<int32_t>& entries);
 
-  RestoreResult Restore1Click(const RestoreFolderQuestion& ask_folder);
-  // Popup "Preview" and Tools "Pre&view".
-  void Preview1Click();
-  // Tools "Save Selected As New Archive... ". True when an archive was written.
-  bool SaveSelectedAsNewArchive1Click();
-  // Tools "&Delete Selected Items From Archive". True when the archive was rewritten.
-  bool DeleteSelectedItemsFromArchive1Click();
+  // Puts the rows in entry order (the archive is read front to back) and says "No files
+  // selected" when none is; false then. A window calls it before asking for the folder.
+  bool ReadyToRestore();
+  // Restores the selected entries: folder "" puts each file back where it came from, another
+  // folder takes them below it. It becomes RestoreFolder.
+  RestoreResult RestoreSelected(const std::string& folder);
+  // Opens a private copy of the one selected file with the desktop's program ("Preview").
+  void PreviewSelected();
+  // Says why the selection cannot be saved as an archive (none selected, a generation-1
+  // archive) and answers false then. A window calls it before asking for the output file.
+  bool ReadyToSaveSelected();
+  // Writes the selected entries as a new archive at output ("Save Selected As New Archive").
+  // True when an archive was written.
+  bool SaveSelectedAs(const std::string& output);
+  // Rewrites the loaded archive without the selected items, after the user's Yes, and opens
+  // it again ("&Delete Selected Items From Archive"). True when the archive was rewritten.
+  bool DeleteSelectedItems();
   // The window closes (hides): preview files are deleted, and their private folder once none
   // is still in use; those still in use stay listed.
   void FormClose();
@@ -123,14 +136,12 @@ class ArchiveMaintenance {
   int32_t AskPin();
   void BuildView();
   void WriteArchivePanel();
-  // After an open that changed nothing: the panels it cleared show the loaded archive again.
-  void BuildPanelsAgain();
   void WritePanel(int panel, const std::string& text);
   void RowsChanged();
   void SelectionChanged();
   void WriteCountsPanel();
   void WriteSelectionPanel();
-  bool SaveSelected(bool deleting);
+  bool SaveSelected(const std::string& output, bool deleting);
   std::string PreviewFolder();
 
   UserDialogs& user_;

@@ -47,16 +47,6 @@ std::string MakeTemporarySibling(const std::string& path, int* descriptor) {
 
 }  // namespace
 
-SelfExtractorOutcome SelfExtractor::CreateSelfExtractingArchive1Click() {
-  FileQuestion question;
-  question.mode = FileQuestion::Mode::kOpen;
-  question.filter = "ZovAvOze Files|*.all";
-  const auto chosen = user_.ChooseFile(question);
-  if (!chosen) return SelfExtractorOutcome::kCancelled;
-  progress_.ProcessPendingMessages();
-  return Create(*chosen);
-}
-
 SelfExtractorOutcome SelfExtractor::Create(const std::string& archive_path) {
   output_path_ = ChangeExtension(archive_path, ".exe");
   std::string version_line;

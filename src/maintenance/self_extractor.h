@@ -15,7 +15,6 @@ namespace tarnvel {
 inline constexpr const char* kExtractorStubName = "selfex.dat";
 
 enum class SelfExtractorOutcome {
-  kCancelled,  // the open dialog was cancelled
   kRefused,    // the archive is of generation 1 or its version line cannot be read
   kFailed,     // the stub or the archive could not be read, or the output not written
   kCreated,    // output path + " created." was shown
@@ -26,9 +25,6 @@ class SelfExtractor {
   // files_folder: where "selfex.dat" is (beside the executable), with a trailing "/".
   SelfExtractor(std::string files_folder, UserDialogs& user, Progress& progress)
       : files_folder_(std::move(files_folder)), user_(user), progress_(progress) {}
-
-  // "Create Self-Extracting Archive": asks for the archive, then Create().
-  SelfExtractorOutcome CreateSelfExtractingArchive1Click();
 
   // Builds archive_path with its extension changed to ".exe", replacing a file of that name.
   SelfExtractorOutcome Create(const std::string& archive_path);

@@ -26,6 +26,7 @@
 #include "maintenance/self_extractor.h"
 #include "platform/program_folder.h"
 #include "platform/paths.h"
+#include "ui/archive_file_questions.h"
 #include "ui/byte_progress_label.h"
 #include "ui/catalogue_model.h"
 #include "ui/deletion_panel.h"
@@ -402,7 +403,20 @@ void TLogView::OpenArchive(const std::string& path) {
 }
 
 void TLogView::OpenLog1Click() {
-  RunLong([this] { core_->OpenLog1Click(); });
+  RunLong([this] { OpenArchiveOrAsk(); });
+}
+
+void TLogView::OpenArchiveOrAsk() {
+  std::optional<std::string> path = core_->TakeArchiveWithoutDialog();
+  if (!path) {
+    core_->ClearArchivePanels();  // the dialog shows over empty panels
+    path = user_->ChooseFile(OpenArchiveQuestion(core_->catalogue().ArchivePath));
+    if (!path) {
+      core_->ShowArchivePanelsAgain();
+      return;
+    }
+  }
+  core_->OpenArchive(*path);
 }
 
 void TLogView::SetStartFolder(StartFolderSource start_folder) {
@@ -455,7 +469,7 @@ void TLogView::CheckListBox1DblClick(const QString& name) {
   if (busy_) return;
   // The list's names are bare; the archive is the one in the panel's folder.
   core_->SetHighlightedArchive(deletion_->PathOf(FromQt(name)));
-  RunLong([this] { core_->OpenLog1Click(); });
+  RunLong([this] { OpenArchiveOrAsk(); });
 }
 
 void TLogView::DelArcBtnClick() {
@@ -476,21 +490,27 @@ void TLogView::closeEvent(QCloseEvent* event) {
 // --- Tools menu.
 
 void TLogView::Preview1Click() {
-  RunLong([this] { core_->Preview1Click(); });
+  RunLong([this] { core_->PreviewSelected(); });
 }
 
 void TLogView::Restore1Click() {
   RunLong([this] {
-    core_->Restore1Click([this](const std::string&) { return restore_form_->AskRestoreFolder(); });
+    if (!core_->ReadyToRestore()) return;
+    if (const auto folder = restore_form_->AskRestoreFolder()) core_->RestoreSelected(*folder);
   });
 }
 
 void TLogView::SaveSelectedAsNewArchive1Click() {
-  RunLong([this] { core_->SaveSelectedAsNewArchive1Click(); });
+  RunLong([this] {
+    if (!core_->ReadyToSaveSelected()) return;
+    if (const auto output = user_->ChooseFile(SaveSelectedArchiveQuestion())) {
+      core_->SaveSelectedAs(*output);
+    }
+  });
 }
 
 void TLogView::DeleteSelectedItemsFromArchive1Click() {
-  RunLong([this] { core_->DeleteSelectedItemsFromArchive1Click(); });
+  RunLong([this] { core_->DeleteSelectedItems(); });
 }
 
 void TLogView::Find1Click() {
@@ -524,8 +544,12 @@ void TLogView::ScrollToFirstSelected() {
 }
 
 void TLogView::CreateSelfExtractingArchive1Click() {
-  SelfExtractor extractor(files_folder_, *user_, *progress_);
-  RunLong([&extractor] { extractor.CreateSelfExtractingArchive1Click(); });
+  RunLong([this] {
+    const auto archive = user_->ChooseFile(SelfExtractorArchiveQuestion());
+    if (!archive) return;
+    progress_->ProcessPendingMessages();
+    SelfExtractor(files_folder_, *user_, *progress_).Create(*archive);
+  });
 }
 
 // --- View menu and the view.

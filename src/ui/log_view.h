@@ -112,6 +112,8 @@ class TLogView : public QMainWindow {
   void ViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void SetDeletionModeControls(bool on);
   void LeaveDeletionMode();
+  // Opens the archive the core takes without a dialog, or else the one the open dialog names.
+  void OpenArchiveOrAsk();
   void ScrollToFirstSelected();
   // Runs a long operation with the progress bar shown and the hourglass cursor.
   template <typename Operation>

@@ -621,7 +621,9 @@ void T_StowerForm::BrowseBtnClick() {
 }
 
 void T_StowerForm::OpenProfile1Click() {
-  Guarded([this] { OpenProfileAsked(settings(), user_); });
+  Guarded([this] {
+    if (const auto path = user_.ChooseFile(OpenProfileQuestion())) OpenProfile(settings(), *path);
+  });
   // Opening changes the sources, target and FTP folder step by step; show what it left.
   SetTargetPath(settings().target_path);
   RefreshSourceList();
@@ -629,7 +631,9 @@ void T_StowerForm::OpenProfile1Click() {
 }
 
 void T_StowerForm::SaveProfile1Click() {
-  Guarded([this] { SaveProfileAsked(settings(), user_); });
+  Guarded([this] {
+    if (const auto path = user_.ChooseFile(SaveProfileQuestion())) SaveProfile(settings(), *path);
+  });
 }
 
 // The help page is one of the program's read-only files, beside the executable.

@@ -48,7 +48,7 @@ void Program::CreateWindows() {
   splash_ = std::make_unique<Tsplash>(*user_);
   no_space_ = std::make_unique<TNoSpace>(main_.get());
   error_form_ = std::make_unique<TErrorForm>(*user_);
-  sched_ = std::make_unique<TSched>(main_->schedule_editor(), main_.get());
+  sched_ = std::make_unique<TSched>(main_->schedule_editor(), *user_, main_.get());
   ftp_panel_ = std::make_unique<TFTP_Panel>(main_->ftp_browser(), main_.get());
   if (own_user_) own_user_->SetWindows(error_form_.get(), no_space_.get());
   exit_signals_ = std::make_unique<ExitSignals>([this](int) { main_->ExitStower1Click(); });

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "config/profile.h"
 #include "config/schedule_editor.h"
+#include "core/user_dialogs.h"
 #include "ui/qt_text.h"
 
 namespace tarnvel {
@@ -44,7 +46,8 @@ void ProfileField::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit clicked();
 }
 
-TSched::TSched(ScheduleEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+TSched::TSched(ScheduleEditor& editor, UserDialogs& user, QWidget* parent)
+    : QDialog(parent), editor_(editor), user_(user) {
   setObjectName("TSched");
   setWindowTitle("Schedule");
   setModal(true);
@@ -184,9 +187,8 @@ void TSched::CBClick(int row) {
 }
 
 void TSched::EditClick(int row) {
-  StoreRows();
-  editor_.ChooseProfile(static_cast<size_t>(row));
-  ShowRows();
+  const auto chosen = user_.ChooseFile(OpenProfileQuestion());
+  if (chosen) Edit[row]->setText(ToQt(*chosen));
 }
 
 void TSched::ApplyBtnClick() {

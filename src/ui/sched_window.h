@@ -18,6 +18,7 @@ class QPushButton;
 namespace tarnvel {
 
 class ScheduleEditor;
+class UserDialogs;
 
 // A profile field: a click or a double click asks for the profile file. Its hint reads
 // "Double click select profile" until its text first changes, then the path (or "Double click
@@ -35,7 +36,7 @@ class ProfileField : public QLineEdit {
 class TSched : public QDialog {
   Q_OBJECT
  public:
-  TSched(ScheduleEditor& editor, QWidget* parent = nullptr);
+  TSched(ScheduleEditor& editor, UserDialogs& user, QWidget* parent = nullptr);
 
   void FormShow();
   // The controls to the model and back.
@@ -65,6 +66,7 @@ class TSched : public QDialog {
 
  private:
   ScheduleEditor& editor_;
+  UserDialogs& user_;
 };
 
 }  // namespace tarnvel

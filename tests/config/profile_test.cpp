@@ -98,37 +98,6 @@ TEST(Profile, ALineBreakInsideATextIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
 }
 
-TEST(ProfileMenu, SaveAsksWithTheProfileFilterThenWrites) {
-  TestFolder folder;
-  ScriptedUser user;
-  user.files = {folder / "menu.tvp", std::nullopt};
-  EXPECT_TRUE(SaveProfileAsked(Current(), user));
-  EXPECT_EQ(ReadFile(folder / "menu.tvp"), "/old/target\r\n/old/ftp\r\n/old/a\r\n/old/b\r\n");
-  EXPECT_FALSE(SaveProfileAsked(Current(), user));  // cancelled: nothing written
-  ASSERT_EQ(user.file_questions.size(), 2u);
-  EXPECT_EQ(user.file_questions[0].mode, FileQuestion::Mode::kSave);
-  EXPECT_EQ(user.file_questions[0].filter, "Tarn Vel! Profiles|*.tvp");
-  EXPECT_EQ(user.file_questions[0].default_extension, ".tvp");
-  EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
-}
-
-TEST(ProfileMenu, OpenAsksWithTheOpenFilterAndShowsAFailure) {
-  TestFolder folder;
-  folder.Write("good.tvp", "/t\r\n/f\r\n/s\r\n");
-  ScriptedUser user;
-  user.files = {folder / "good.tvp", folder / "missing.tvp"};
-  Settings settings = Current();
-  EXPECT_TRUE(OpenProfileAsked(settings, user));
-  EXPECT_EQ(settings.source_folders, (std::vector<std::string>{"/s"}));
-  EXPECT_TRUE(user.messages.empty());
-  EXPECT_FALSE(OpenProfileAsked(settings, user));
-  ASSERT_EQ(user.messages.size(), 1u);
-  EXPECT_EQ(user.messages[0].kind, MessageKind::kError);
-  EXPECT_NE(user.messages[0].text.find(folder / "missing.tvp"), std::string::npos);
-  EXPECT_EQ(user.file_questions[0].filter, "Tarn Vel! Profiles (*.tvp)|*.tvp");
-  EXPECT_EQ(user.file_questions[0].default_extension, ".bp");
-}
-
 TEST(SourceFolders, AddMakesAbsoluteDropsTrailingSlashSortsAndDropsDuplicates) {
   std::vector<std::string> folders = {"/b"};
   AddSourceFolder(folders, "/A/");

@@ -264,16 +264,6 @@ TEST(ScheduleEditor, ATimeThatIsNoNumberStopsApplyAtItsRow) {
   }
 }
 
-TEST(ScheduleEditor, TheProfileFieldTakesTheFileChosenInTheOpenDialog) {
-  EditorFixture f;
-  f.user.files = {std::string("/chosen/day.tvp"), std::nullopt};
-  f.Editor().ChooseProfile(kTuesday);
-  EXPECT_EQ(f.editor->rows()[kTuesday].profile_text, "/chosen/day.tvp");
-  f.editor->ChooseProfile(kTuesday);  // cancelled: the field keeps its text
-  EXPECT_EQ(f.editor->rows()[kTuesday].profile_text, "/chosen/day.tvp");
-  EXPECT_EQ(f.user.file_questions[0].filter, "Tarn Vel! Profiles (*.tvp)|*.tvp");
-}
-
 TEST(ScheduleEditor, AFailedSaveIsShownAndKeepsTheEditorOpen) {
   Settings settings;
   settings.target_path = "/t";

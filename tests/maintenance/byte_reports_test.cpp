@@ -37,7 +37,7 @@ TEST(ByteReports, RestoreVerifyAndFindInFilesNameEachFileAndCountEveryByte) {
       {"restore", Generation::k3,
        [&](ArchiveMaintenance& window, Progress&) {
          window.SelectAll1Click();
-         window.Restore1Click([&](const std::string&) { return folder / "out"; });
+         window.RestoreSelected(folder / "out");
        },
        {folder / "out/d/small.txt", folder / "out/d/large.bin", folder / "out/d/empty"}},
       {"verify", Generation::k2,

@@ -64,8 +64,7 @@ TEST(Corruption, EveryDamagedRegionIsHandled) {
         ArchiveVerifier(window.catalogue(), progress).Run();
         const std::string out = folder.MakeFolder("out");
         window.SelectAll1Click();
-        const RestoreResult result = window.Restore1Click(
-            [&](const std::string&) { return std::optional<std::string>(out); });
+        const RestoreResult result = window.RestoreSelected(out);
         std::vector<std::string> written;
         CollectFiles(WithoutTrailingSlash(out), &written);
         EXPECT_EQ(written.size(), result.restored.size()) << "offset " << offset;

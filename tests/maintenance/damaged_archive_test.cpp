@@ -38,8 +38,7 @@ class DamagedArchiveTest : public ::testing::Test {
   RestoreResult RestoreAll(const std::string& archive) {
     const std::string out = folder.MakeFolder("out");
     window.SelectAll1Click();
-    const RestoreResult result = window.Restore1Click(
-        [&](const std::string&) { return std::optional<std::string>(out); });
+    const RestoreResult result = window.RestoreSelected(out);
     for (const auto& path : result.restored) {
       EXPECT_EQ(ReadFile(path), ContentOf(path.substr(WithoutTrailingSlash(out).size()))) << path;
     }

@@ -51,8 +51,7 @@ TEST(FixtureFiles, OpenWithTheirRowsAndRestoreEveryEntry) {
     EXPECT_TRUE(ArchiveVerifier(window.catalogue(), progress).Run().empty()) << c.name;
     TestFolder out;
     window.SelectAll1Click();
-    const auto result = window.Restore1Click(
-        [&](const std::string&) { return std::optional<std::string>(out.path()); });
+    const auto result = window.RestoreSelected(out.path());
     EXPECT_EQ(result.failed, std::vector<std::string>{}) << c.name;
     if (c.rows == 3) {
       EXPECT_EQ(ReadFile(out / "home/ann/a.txt"), "hello") << c.name;

@@ -42,11 +42,7 @@ class OpenArchiveTest : public ::testing::Test {
 
 TEST_F(OpenArchiveTest, Generation3ShowsEveryColumnAndTheStatusTexts) {
   const std::string path = MakeArchive(folder / "g3.all", Generation::k3, ThreeFiles());
-  user.files.push_back(path);
-  ASSERT_TRUE(window.OpenLog1Click());
-  ASSERT_EQ(user.file_questions.size(), 1u);
-  EXPECT_EQ(user.file_questions[0].title, "View Log File");
-  EXPECT_EQ(user.file_questions[0].filter, "Tarn Vel Archive Files (*.all)|*.all");
+  ASSERT_TRUE(window.OpenArchive(path));
   EXPECT_TRUE(user.messages.empty());
 
   const CatalogueView& view = window.view();
@@ -211,16 +207,18 @@ TEST_F(OpenArchiveTest, FileThatCannotBeOpenedChangesNothing) {
   const std::string panel1 = window.status_panel(1);
   folder.MakeFolder("folder.all");
   EXPECT_FALSE(window.OpenArchive(folder / "missing.all"));
-  user.files.push_back(folder / "folder.all");
-  EXPECT_FALSE(window.OpenLog1Click());
+  EXPECT_FALSE(window.OpenArchive(folder / "folder.all"));
   EXPECT_EQ(user.Texts(),
             (std::vector<std::string>{"Error opening Archive", "Error opening Archive"}));
   EXPECT_EQ(window.view().RowCount(), 1);
   EXPECT_EQ(window.status_panel(0), " 1 Files: 0 selected item(s)");
   EXPECT_EQ(window.status_panel(1), panel1);
-  // Cancel in the open dialog changes nothing either, and shows nothing.
-  user.files.push_back(std::nullopt);
-  EXPECT_FALSE(window.OpenLog1Click());
+  // Cancel in the open dialog changes nothing either, and shows nothing: the panels cleared
+  // while it was shown show the archive again.
+  window.ClearArchivePanels();
+  window.ShowArchivePanelsAgain();
+  EXPECT_EQ(window.status_panel(0), " 1 Files: 0 selected item(s)");
+  EXPECT_EQ(window.status_panel(1), panel1);
   EXPECT_EQ(user.messages.size(), 2u);
   EXPECT_EQ(window.catalogue().ArchivePath, folder / "a.all");
 }
@@ -325,11 +323,10 @@ TEST_F(OpenArchiveTest, DamagedArchivesAreReportedAndChangeNothing) {
 TEST_F(OpenArchiveTest, StartArchiveIsTakenOnceWithoutADialog) {
   MakeArchive(folder / "s.all", Generation::k3, {{"/a/x", "x"}});
   window.SetStartArchive(folder / "s.all");
-  EXPECT_TRUE(window.OpenLog1Click());
-  EXPECT_TRUE(user.file_questions.empty());
-  user.files.push_back(std::nullopt);
-  EXPECT_FALSE(window.OpenLog1Click());
-  EXPECT_EQ(user.file_questions.size(), 1u);
+  const auto start = window.TakeArchiveWithoutDialog();
+  ASSERT_EQ(start, folder / "s.all");
+  EXPECT_TRUE(window.OpenArchive(*start));
+  EXPECT_EQ(window.TakeArchiveWithoutDialog(), std::nullopt);  // the next open asks
 }
 
 TEST_F(OpenArchiveTest, DeletionModeOpensTheHighlightedArchiveReadOnly) {
@@ -343,11 +340,12 @@ TEST_F(OpenArchiveTest, DeletionModeOpensTheHighlightedArchiveReadOnly) {
   window.OnPanelChanged = [&](int panel, const std::string& text) {
     if (panel == 0) panel0.push_back(text);
   };
-  ASSERT_TRUE(window.OpenLog1Click());
+  const auto highlighted = window.TakeArchiveWithoutDialog();
+  ASSERT_EQ(highlighted, folder / "d.all");
+  ASSERT_TRUE(window.OpenArchive(*highlighted));
   EXPECT_EQ(panel0, (std::vector<std::string>{"", " Archive - " + (folder / "d.all"),
                                               " Loading Archive...",
                                               " 2 Files: 0 selected item(s)"}));
-  EXPECT_TRUE(user.file_questions.empty());
   EXPECT_EQ(window.view().RowCount(), 2);
   const MaintenanceCommands commands = window.Commands();
   EXPECT_FALSE(commands.Find1);

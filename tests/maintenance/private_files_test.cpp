@@ -32,12 +32,11 @@ TEST(PrivateFiles, RewrittenArchivesPreviewCopiesAndExecutablesAreTheOwnersOnly)
   ASSERT_TRUE(window.OpenArchive(folder / "in.all"));
 
   window.SelectEntries({0});
-  user.files.push_back(folder / "saved.all");
-  ASSERT_TRUE(window.SaveSelectedAsNewArchive1Click());
+  ASSERT_TRUE(window.SaveSelectedAs(folder / "saved.all"));
   EXPECT_EQ(ModeOf(folder / "saved.all"), 0600);
 
   window.SelectEntries({0});
-  window.Preview1Click();
+  window.PreviewSelected();
   ASSERT_EQ(window.TempFiles().size(), 1u) << ::testing::PrintToString(user.Texts());
   EXPECT_EQ(ModeOf(window.TempFiles()[0]), 0600);
   EXPECT_EQ(ModeOf(WithoutTrailingSlash(FolderPart(window.TempFiles()[0]))), 0700);

@@ -26,10 +26,6 @@ using testing::ReadFile;
 using testing::ScriptedUser;
 using testing::TestFolder;
 
-RestoreFolderQuestion Answer(std::optional<std::string> folder) {
-  return [folder](const std::string&) { return folder; };
-}
-
 // Names of the entries of a folder (without "." and "..").
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
@@ -56,7 +52,7 @@ TEST_F(RestoreTest, EveryGenerationRestoresBelowAChosenFolder) {
     const std::string out = folder.MakeFolder("out" + std::to_string(static_cast<int>(generation)));
     ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "r.all", generation, files)));
     window.SelectAll1Click();
-    const RestoreResult result = window.Restore1Click(Answer(out));
+    const RestoreResult result = window.RestoreSelected(out);
     EXPECT_TRUE(result.failed.empty());
     EXPECT_EQ(user.Texts().back(), "Restore Complete");
     for (const auto& file : files) {
@@ -81,7 +77,7 @@ TEST_F(RestoreTest, OriginalPlaceReplacesTheFileWithDateAndReadOnly) {
               {{original, "new text", 33, date}, {other, "made", 32, -1}});
   ASSERT_TRUE(window.OpenArchive(folder / "g3.all"));
   window.SelectAll1Click();
-  const RestoreResult result = window.Restore1Click(Answer(std::string()));
+  const RestoreResult result = window.RestoreSelected("");
   EXPECT_EQ(result.restored, (std::vector<std::string>{original, other}));
   EXPECT_EQ(ReadFile(original), "new text");
   EXPECT_EQ(FileDosTime(original), date);
@@ -93,7 +89,7 @@ TEST_F(RestoreTest, OriginalPlaceReplacesTheFileWithDateAndReadOnly) {
 
   // Restoring again over the now read-only file replaces it once more, without looping.
   window.SelectAll1Click();
-  const RestoreResult again = window.Restore1Click(Answer(std::string()));
+  const RestoreResult again = window.RestoreSelected("");
   EXPECT_TRUE(again.failed.empty());
   EXPECT_EQ(ReadFile(original), "new text");
 }
@@ -104,7 +100,7 @@ TEST_F(RestoreTest, NamesMadeHereThatAreNotUtf8KeepTheirBytes) {
   ASSERT_TRUE(window.OpenArchive(folder / "n.all"));
   for (const std::string& place : {std::string(), folder.MakeFolder("out")}) {
     window.SelectAll1Click();
-    const RestoreResult result = window.Restore1Click(Answer(place));
+    const RestoreResult result = window.RestoreSelected(place);
     const std::string written =
         place.empty() ? latin1 : WithTrailingSlash(place) + latin1.substr(1);
     EXPECT_EQ(result.restored, std::vector<std::string>{written});
@@ -123,7 +119,7 @@ TEST_F(RestoreTest, WindowsPathsLandBelowTheChosenFolderWithTheRootStripped) {
   EXPECT_EQ(window.view().Cell(2, 0), "\xe2\x82\xac.txt");
   EXPECT_EQ(window.view().Cell(2, 6), "C:\\Daten\\M\xc3\xbcller\\");
   window.SelectAll1Click();
-  EXPECT_TRUE(window.Restore1Click(Answer(out)).failed.empty());
+  EXPECT_TRUE(window.RestoreSelected(out).failed.empty());
   EXPECT_EQ(ReadFile(out + "/Data/Mail/x.txt"), "x");
   EXPECT_EQ(ReadFile(out + "/server/share/d/y.txt"), "y");
   EXPECT_EQ(ReadFile(out + "/Daten/M\xc3\xbcller/\xe2\x82\xac.txt"), "euro");
@@ -131,7 +127,7 @@ TEST_F(RestoreTest, WindowsPathsLandBelowTheChosenFolderWithTheRootStripped) {
   // They have no original place here: each fails with its message and nothing is written.
   user.messages.clear();
   window.SelectAll1Click();
-  const RestoreResult original = window.Restore1Click(Answer(std::string()));
+  const RestoreResult original = window.RestoreSelected("");
   EXPECT_TRUE(original.restored.empty());
   const std::string kNoPlace = "a path made on Windows has no original place here";
   EXPECT_EQ(user.Texts(),
@@ -158,7 +154,7 @@ TEST_F(RestoreTest, PathsThatWouldEscapeTheFolderAreRefusedAndTheOthersGoOn) {
     user.messages.clear();
     ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "e.all", generation, files)));
     window.SelectAll1Click();
-    const RestoreResult result = window.Restore1Click(Answer(out + "/in"));
+    const RestoreResult result = window.RestoreSelected(out + "/in");
     EXPECT_EQ(result.restored,
               (std::vector<std::string>{out + "/in/a/good.txt", out + "/in/relative/r.txt"}));
     EXPECT_EQ(result.failed.size(), 5u);
@@ -186,7 +182,7 @@ TEST_F(RestoreTest, LinksBelowTheChosenFolderAreRefusedAndTheOthersGoOn) {
         {{"/sub/planted.txt", "bad"}, {"/deep/er/x.txt", "bad"}, {"/fine/ok.txt", "ok"}})));
     window.SelectAll1Click();
     const std::string chosen = folder / "chosen";
-    const RestoreResult result = window.Restore1Click(Answer(chosen));
+    const RestoreResult result = window.RestoreSelected(chosen);
     EXPECT_EQ(result.restored, std::vector<std::string>{chosen + "/fine/ok.txt"});
     EXPECT_EQ(ReadFile(real + "/fine/ok.txt"), "ok");
     EXPECT_EQ(Names(elsewhere), std::vector<std::string>{});
@@ -212,7 +208,7 @@ TEST_F(RestoreTest, OriginalPlaceFollowsOnlyLinksOfRootOrThisUser) {
     ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "o.all", generation,
         {{folder / "own-link/a/kept.txt", "kept"}, {folder / "foreign-link/b/x.txt", "bad"}})));
     window.SelectAll1Click();
-    const RestoreResult result = window.Restore1Click(Answer(std::string()));
+    const RestoreResult result = window.RestoreSelected("");
     EXPECT_EQ(result.restored, std::vector<std::string>{folder / "own-link/a/kept.txt"});
     EXPECT_EQ(ReadFile(mine + "/a/kept.txt"), "kept");
     EXPECT_EQ(Names(theirs), std::vector<std::string>{});
@@ -255,7 +251,7 @@ TEST(RestoreModes, TemporariesArePrivateAndTheFileGetsTheUmaskMode) {
     ASSERT_TRUE(window.OpenArchive(MakeArchive(folder / "m.all", generation,
                                                {{"/big/noise.bin", noise}})));
     window.SelectAll1Click();
-    ASSERT_TRUE(window.Restore1Click(Answer(out)).failed.empty());
+    ASSERT_TRUE(window.RestoreSelected(out).failed.empty());
     EXPECT_FALSE(progress.temporary_modes.empty());
     for (const mode_t mode : progress.temporary_modes) EXPECT_EQ(mode, 0600u);
     struct stat st {};
@@ -275,7 +271,7 @@ TEST_F(RestoreTest, DamagedStreamLeavesNoPartialFileAndNamesTheFile) {
   testing::DamageRegion(folder / "d.all", data_start + 20, 8);
   ASSERT_TRUE(window.OpenArchive(folder / "d.all"));
   window.SelectAll1Click();
-  const RestoreResult result = window.Restore1Click(Answer(std::string()));
+  const RestoreResult result = window.RestoreSelected("");
   EXPECT_EQ(result.failed, (std::vector<std::string>{kept}));
   EXPECT_EQ(result.restored, (std::vector<std::string>{folder / "dest/second.txt"}));
   EXPECT_EQ(ReadFile(kept), "the user's own copy");
@@ -313,7 +309,7 @@ TEST_F(RestoreTest, StreamsThatDisagreeWithTheCatalogueFail) {
     RemoveTree(out);
     ASSERT_TRUE(window.OpenArchive(folder / "s.all")) << c.name;
     window.SelectAll1Click();
-    const RestoreResult result = window.Restore1Click(Answer(out));
+    const RestoreResult result = window.RestoreSelected(out);
     std::vector<std::string> restored;
     for (const auto& path : result.restored) restored.push_back(path.substr(out.size() + 1));
     EXPECT_EQ(restored, c.restored) << c.name;
@@ -324,19 +320,17 @@ TEST_F(RestoreTest, StreamsThatDisagreeWithTheCatalogueFail) {
 TEST_F(RestoreTest, NothingSelectedOrCancelledWritesNothing) {
   MakeArchive(folder / "n.all", Generation::k3, {{folder / "f.txt", "f"}});
   ASSERT_TRUE(window.OpenArchive(folder / "n.all"));
-  bool asked = false;
-  RestoreResult result = window.Restore1Click([&](const std::string&) {
-    asked = true;
-    return std::optional<std::string>(std::string());
-  });
+  // Nothing selected: the window asks for no folder, and a restore called anyway runs not.
+  EXPECT_FALSE(window.ReadyToRestore());
+  const RestoreResult result = window.RestoreSelected("");
   EXPECT_FALSE(result.ran);
-  EXPECT_FALSE(asked);
-  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"No files selected"}));
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"No files selected", "No files selected"}));
+  // Selected, but the folder dialog is cancelled: the window restores nothing.
   window.SelectAll1Click();
-  result = window.Restore1Click(Answer(std::nullopt));
-  EXPECT_FALSE(result.ran);
+  EXPECT_TRUE(window.ReadyToRestore());
   EXPECT_FALSE(FileExists(folder / "f.txt"));
   EXPECT_EQ(window.view().SelectedCount(), 1);
+  EXPECT_EQ(user.messages.size(), 2u);
 }
 
 TEST_F(RestoreTest, UnwritableDestinationsFailEachWithTheirMessage) {
@@ -348,7 +342,7 @@ TEST_F(RestoreTest, UnwritableDestinationsFailEachWithTheirMessage) {
                {folder / "fine.txt", "fine"}});
   ASSERT_TRUE(window.OpenArchive(folder / "u.all"));
   window.SelectAll1Click();
-  const RestoreResult result = window.Restore1Click(Answer(std::string()));
+  const RestoreResult result = window.RestoreSelected("");
   EXPECT_EQ(result.restored, (std::vector<std::string>{folder / "fine.txt"}));
   // Each names its file on the first line and the system's reason on the second.
   const std::string taken = folder / "taken/report.txt";
@@ -370,10 +364,10 @@ TEST_F(RestoreTest, PreviewExtractsOneFileAndCloseRemovesIt) {
   MakeArchive(folder / "p.all", Generation::k3,
               {{"/docs/a.txt", "first"}, {"C:\\W\\b.txt", "second"}});
   ASSERT_TRUE(window.OpenArchive(folder / "p.all"));
-  window.Preview1Click();
+  window.PreviewSelected();
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Select only one file"}));
   window.SelectEntries({1});
-  window.Preview1Click();
+  window.PreviewSelected();
   ASSERT_EQ(user.opened.size(), 1u);
   const std::string preview = user.opened[0];
   EXPECT_EQ(FileNamePart(preview), "b.txt");
@@ -403,13 +397,13 @@ TEST_F(RestoreTest, PreviewFailuresAreReported) {
   ArchiveMaintenance other(failing, progress);
   ASSERT_TRUE(other.OpenArchive(folder / "p.all"));
   other.SelectAll1Click();
-  other.Preview1Click();
+  other.PreviewSelected();
   EXPECT_EQ(failing.Texts(), (std::vector<std::string>{"Failed to execute a.txt"}));
   EXPECT_TRUE(other.TempFiles().empty());
 
   // A preview file that cannot be deleted on close stays listed and is tried again.
   window.SelectAll1Click();
-  window.Preview1Click();
+  window.PreviewSelected();
   ASSERT_EQ(window.TempFiles().size(), 1u);
   const std::string preview = window.TempFiles()[0];
   ASSERT_TRUE(DeleteFile(preview));
@@ -445,7 +439,7 @@ TEST(RestoreGeneration1, BrokenStreamIsReportedOnceAndTheClosingMessageStaysShor
   ASSERT_TRUE(window.OpenArchive(folder / "g1.all"));
   window.SelectAll1Click();
   const std::string out = folder.MakeFolder("out");
-  const RestoreResult result = window.Restore1Click(Answer(out));
+  const RestoreResult result = window.RestoreSelected(out);
   ASSERT_EQ(result.restored.size() + result.failed.size(), 60u);
   ASSERT_GT(result.failed.size(), 50u);
   ASSERT_EQ(user.messages.size(), 2u);  // the first failure, then the closing message
@@ -486,7 +480,7 @@ TEST(RestoreGeneration1, EntriesArePutInPlaceOnlyWhenTheirBlocksAreProven) {
     ASSERT_TRUE(window.OpenArchive(folder / "g1.all"));
     window.SelectAll1Click();
     const std::string out = folder / (damaged ? "damaged" : "sound");
-    const RestoreResult result = window.Restore1Click(Answer(out));
+    const RestoreResult result = window.RestoreSelected(out);
     if (!damaged) {
       EXPECT_TRUE(result.failed.empty());
       EXPECT_EQ(FileSize(out + "/g/zeros.bin"), static_cast<int64_t>(zeros.size()));

@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> Contents(const std::string& pat
   EXPECT_TRUE(window.OpenArchive(path));
   TestFolder out;
   window.SelectAll1Click();
-  window.Restore1Click([&](const std::string&) { return std::optional<std::string>(out.path()); });
+  window.RestoreSelected(out.path());
   std::vector<std::pair<std::string, std::string>> result;
   for (int32_t i = 0; i < window.catalogue().EntryCount(); ++i) {
     const std::string& stored = window.catalogue().ListBox1[static_cast<size_t>(i)];
@@ -67,10 +67,7 @@ TEST_F(RewriteTest, SavedSelectionKeepsEntryOrderRecordsAndStreams) {
     ASSERT_TRUE(window.OpenArchive(folder / "in.all"));
     window.ListView1ColumnClick(kColumnActualSize);  // sorted by another column
     window.SelectEntries({3, 0, 2});
-    user.files.push_back(folder / "out.all");
-    ASSERT_TRUE(window.SaveSelectedAsNewArchive1Click());
-    EXPECT_EQ(user.file_questions.back().filter, "Tarn Vel Archive Files (*.all)|*.all");
-    EXPECT_EQ(user.file_questions.back().default_extension, ".all");
+    ASSERT_TRUE(window.SaveSelectedAs(folder / "out.all"));
     EXPECT_EQ(user.Texts().back(), "New archive created");
     EXPECT_EQ(window.view().SelectedCount(), 0);
 
@@ -89,8 +86,7 @@ TEST_F(RewriteTest, OneSelectedRowGivesOneRecordAndExactlyItsStream) {
   MakeArchive(folder / "in.all", Generation::k3, FourFiles());
   ASSERT_TRUE(window.OpenArchive(folder / "in.all"));
   window.SelectEntries({2});
-  user.files.push_back(folder / "one.all");
-  ASSERT_TRUE(window.SaveSelectedAsNewArchive1Click());
+  ASSERT_TRUE(window.SaveSelectedAs(folder / "one.all"));
   const ArchiveReader reader(folder / "one.all");
   const auto entries = reader.Entries();
   ASSERT_EQ(entries.size(), 1u);
@@ -105,8 +101,7 @@ TEST_F(RewriteTest, ProtectedArchiveIsSavedInPlainText) {
   user.texts.push_back("321");
   ASSERT_TRUE(window.OpenArchive(folder / "p.all"));
   window.SelectEntries({0, 1});
-  user.files.push_back(folder / "plain.all");
-  ASSERT_TRUE(window.SaveSelectedAsNewArchive1Click());
+  ASSERT_TRUE(window.SaveSelectedAs(folder / "plain.all"));
   const ArchiveReader reader(folder / "plain.all");
   EXPECT_FALSE(reader.IsProtected());
   EXPECT_EQ(Contents(folder / "plain.all"),
@@ -119,8 +114,7 @@ TEST_F(RewriteTest, SavingOverTheLoadedArchiveLeavesExactlyTheSelection) {
   MakeArchive(folder / "own.all", Generation::k3, FourFiles());
   ASSERT_TRUE(window.OpenArchive(folder / "own.all"));
   window.SelectEntries({1, 3});
-  user.files.push_back(folder / "own.all");
-  ASSERT_TRUE(window.SaveSelectedAsNewArchive1Click());
+  ASSERT_TRUE(window.SaveSelectedAs(folder / "own.all"));
   EXPECT_EQ(Contents(folder / "own.all"),
             (std::vector<std::pair<std::string, std::string>>{{"/d/two.txt", "22"},
                                                               {"/d/four.txt", ""}}));
@@ -133,11 +127,13 @@ TEST_F(RewriteTest, SavingOverTheLoadedArchiveLeavesExactlyTheSelection) {
 TEST_F(RewriteTest, NothingSelectedOrCancelledWritesNothing) {
   MakeArchive(folder / "in.all", Generation::k2, FourFiles());
   ASSERT_TRUE(window.OpenArchive(folder / "in.all"));
-  EXPECT_FALSE(window.SaveSelectedAsNewArchive1Click());
+  // Nothing selected: the window asks for no file, and a save called anyway writes nothing.
+  EXPECT_FALSE(window.ReadyToSaveSelected());
+  EXPECT_FALSE(window.SaveSelectedAs(folder / "out.all"));
+  // Selected, but the save dialog is cancelled: the window saves nothing.
   window.SelectAll1Click();
-  user.files.push_back(std::nullopt);
-  EXPECT_FALSE(window.SaveSelectedAsNewArchive1Click());
-  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"No files selected"}));
+  EXPECT_TRUE(window.ReadyToSaveSelected());
+  EXPECT_EQ(user.Texts(), (std::vector<std::string>{"No files selected", "No files selected"}));
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"in.all"}));
 }
 
@@ -147,8 +143,7 @@ TEST_F(RewriteTest, SourceThatEndsEarlyLeavesTheOutputAsItWas) {
   testing::WriteFile(folder / "out.all", "an older archive");
   testing::CutFile(folder / "in.all", FileSize(folder / "in.all") - 20);  // after opening
   window.SelectAll1Click();
-  user.files.push_back(folder / "out.all");
-  EXPECT_FALSE(window.SaveSelectedAsNewArchive1Click());
+  EXPECT_FALSE(window.SaveSelectedAs(folder / "out.all"));
   ASSERT_EQ(user.messages.size(), 1u);
   EXPECT_EQ(user.messages[0].kind, MessageKind::kError);
   EXPECT_NE(user.messages[0].text.find(folder / "in.all"), std::string::npos);
@@ -164,12 +159,12 @@ TEST_F(RewriteTest, DeleteSelectedItemsKeepsTheOthersInTheirOrder) {
     window.ListView1ColumnClick(kColumnFilename);
     window.SelectEntries({2, 0});
     user.answers.push_back(false);
-    EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+    EXPECT_FALSE(window.DeleteSelectedItems());
     EXPECT_EQ(ReadFile(folder / "a.all"), before);
     EXPECT_EQ(window.view().SelectedCount(), 2);
 
     user.answers.push_back(true);
-    ASSERT_TRUE(window.DeleteSelectedItemsFromArchive1Click());
+    ASSERT_TRUE(window.DeleteSelectedItems());
     EXPECT_EQ(user.questions.back(), "Delete selected Item(s) from Archive, are you sure?");
     EXPECT_EQ(Contents(folder / "a.all"),
               (std::vector<std::pair<std::string, std::string>>{{"/d/two.txt", "22"},
@@ -190,7 +185,7 @@ TEST_F(RewriteTest, DeletingEveryRowKeepsTheArchive) {
   ASSERT_TRUE(window.OpenArchive(folder / "a.all"));
   window.SelectAll1Click();
   user.answers.push_back(true);
-  EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+  EXPECT_FALSE(window.DeleteSelectedItems());
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"No files selected"}));
   EXPECT_EQ(ReadFile(folder / "a.all"), before);
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.all"}));
@@ -203,7 +198,7 @@ TEST_F(RewriteTest, DeleteOfAProtectedArchiveReopensWithoutAPin) {
   ASSERT_TRUE(window.OpenArchive(folder / "p.all"));
   window.SelectEntries({0});
   user.answers.push_back(true);
-  ASSERT_TRUE(window.DeleteSelectedItemsFromArchive1Click());
+  ASSERT_TRUE(window.DeleteSelectedItems());
   EXPECT_EQ(window.view().RowCount(), 3);
   EXPECT_FALSE(window.catalogue().PathsEnciphered);
   EXPECT_EQ(window.view().Cell(0, kColumnFilename), "two.txt");
@@ -214,13 +209,12 @@ TEST_F(RewriteTest, NarrowedViewOrGeneration1CannotDelete) {
   ASSERT_TRUE(window.OpenArchive(folder / "a.all"));
   window.SelectEntries({0});
   window.Hide1Click();
-  EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
+  EXPECT_FALSE(window.DeleteSelectedItems());
   MakeArchive(folder / "g1.all", Generation::k1, FourFiles());
   ASSERT_TRUE(window.OpenArchive(folder / "g1.all"));
   window.SelectEntries({0});
-  EXPECT_FALSE(window.DeleteSelectedItemsFromArchive1Click());
-  user.files.push_back(folder / "x.all");
-  EXPECT_FALSE(window.SaveSelectedAsNewArchive1Click());
+  EXPECT_FALSE(window.DeleteSelectedItems());
+  EXPECT_FALSE(window.SaveSelectedAs(folder / "x.all"));
   EXPECT_EQ(user.messages.size(), 1u);
   EXPECT_FALSE(PathExists(folder / "x.all"));
   EXPECT_TRUE(user.questions.empty());

@@ -80,14 +80,11 @@ TEST(SelfExtractor, ABackupBecomesAnExecutableThatRestoresEveryFileElsewhere) {
   const std::string archive = backup.archive_path();
 
   ScriptedUser user;
-  user.files = {archive};
   SelfExtractor extractor(kBuiltProgramFolder, user, progress);
-  ASSERT_EQ(extractor.CreateSelfExtractingArchive1Click(), SelfExtractorOutcome::kCreated);
+  ASSERT_EQ(extractor.Create(archive), SelfExtractorOutcome::kCreated);
   const std::string executable = ChangeExtension(archive, ".exe");
   EXPECT_EQ(extractor.output_path(), executable);
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{executable + " created."}));
-  ASSERT_EQ(user.file_questions.size(), 1u);
-  EXPECT_EQ(user.file_questions[0].filter, "ZovAvOze Files|*.all");
   // Stub bytes, then archive bytes, nothing else.
   EXPECT_EQ(ReadFile(executable),
             ReadFile(kBuiltProgramFolder + kExtractorStubName) + ReadFile(archive));
@@ -319,15 +316,6 @@ TEST(SelfExtractor, AMissingStubOrAnUnwritableOutputLeavesNoExecutable) {
       << second.messages[0].text;
   EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"a.all", "a.exe"}));
   EXPECT_TRUE(FolderExists(folder / "a.exe"));
-}
-
-TEST(SelfExtractor, CancellingTheOpenDialogDoesNothing) {
-  ScriptedUser user;
-  user.files = {std::nullopt};
-  SilentProgress progress;
-  EXPECT_EQ(SelfExtractor(kBuiltProgramFolder, user, progress).CreateSelfExtractingArchive1Click(),
-            SelfExtractorOutcome::kCancelled);
-  EXPECT_TRUE(user.messages.empty());
 }
 
 }  // namespace

@@ -403,6 +403,9 @@ TEST_F(SchedTest, ProfileFieldTakesTheChosenFile) {
   ASSERT_EQ(user.file_questions.size(), 1u);
   EXPECT_EQ(user.file_questions[0].filter, "Tarn Vel! Profiles (*.tvp)|*.tvp");
   EXPECT_EQ(sched().Edit[1]->text(), "/home/u/weekly.tvp");
+  user.files = {std::nullopt};
+  QTest::mouseClick(sched().Edit[1], Qt::LeftButton);  // cancelled: the field keeps its text
+  EXPECT_EQ(sched().Edit[1]->text(), "/home/u/weekly.tvp");
 }
 
 TEST_F(DialogsTest, FtpFolderDialogCaptionsAndClearAll) {

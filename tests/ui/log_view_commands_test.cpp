@@ -326,6 +326,7 @@ TEST_F(LogViewTest, SavesTheSelectionAsANewArchive) {
   ASSERT_EQ(user.file_questions.size(), 2u);
   EXPECT_EQ(user.file_questions[1].filter, "Tarn Vel Archive Files (*.all)|*.all");
   EXPECT_EQ(user.file_questions[1].mode, FileQuestion::Mode::kSave);
+  EXPECT_EQ(user.file_questions[1].default_extension, ".all");
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"New archive created"}));
   EXPECT_TRUE(SelectedRows().empty());
   EXPECT_FALSE(Enabled("SaveSelectedAsNewArchive1"));
@@ -381,6 +382,13 @@ TEST_F(LogViewTest, BuildsASelfExtractingExecutableFromTools) {
   EXPECT_EQ(user.Texts().back(),
             "Version 2 or higher archive (.all) file required to create self-extracting "
             "executable.");
+
+  // Cancelling the open dialog makes nothing and says nothing.
+  const size_t shown = user.messages.size();
+  user.files.push_back(std::nullopt);
+  Trigger("CreateSelfExtractingArchive1");
+  EXPECT_EQ(user.messages.size(), shown);
+  EXPECT_EQ(ListFolder(folder / "arc").size(), 4u);  // three.all, other.all, other.exe, first.all
 }
 
 }  // namespace

@@ -321,11 +321,20 @@ TEST_F(MainWindowTest, ProfilesSaveAndOpenThroughTheFileMenu) {
   user.files = {folder / "weekly.tvp"};
   form.SaveProfile1->trigger();
   ASSERT_TRUE(FileExists(folder / "weekly.tvp"));
+  EXPECT_EQ(user.file_questions[0].mode, FileQuestion::Mode::kSave);
+  EXPECT_EQ(user.file_questions[0].filter, "Tarn Vel! Profiles|*.tvp");
+  EXPECT_EQ(user.file_questions[0].default_extension, ".tvp");
+  const size_t files = ListFolder(folder.path()).size();
+  user.files = {std::nullopt};
+  form.SaveProfile1->trigger();  // cancelled: nothing written
+  EXPECT_EQ(ListFolder(folder.path()).size(), files);
 
   form.ClearAllBtnClick();
   user.files = {folder / "weekly.tvp"};
   form.OpenProfile1->trigger();
-  EXPECT_EQ(user.file_questions.size(), 2u);
+  EXPECT_EQ(user.file_questions.size(), 3u);
+  EXPECT_EQ(user.file_questions[2].filter, "Tarn Vel! Profiles (*.tvp)|*.tvp");
+  EXPECT_EQ(user.file_questions[2].default_extension, ".bp");
   EXPECT_TRUE(user.messages.empty());
   EXPECT_EQ(form.TarPath->text(), " /media/disk/Backups");
   EXPECT_EQ(form.settings().ftp_folder, "/upload");
@@ -337,6 +346,7 @@ TEST_F(MainWindowTest, ProfilesSaveAndOpenThroughTheFileMenu) {
   user.files = {folder / "missing.tvp"};
   form.OpenProfile1->trigger();
   ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].kind, MessageKind::kError);
   EXPECT_NE(user.messages[0].text.find(folder / "missing.tvp"), std::string::npos);
   EXPECT_EQ(form.LBox->count(), static_cast<int>(form.settings().source_folders.size()));
 }

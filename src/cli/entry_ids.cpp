@@ -1,16 +1,9 @@
-#include "cli/archive_command_user.h"
+#include "cli/entry_ids.h"
 
+#include "cli/arguments.h"
 #include "maintenance/archive_maintenance.h"
 
 namespace tarnvel::cli {
-
-ArchiveCommandUser::ArchiveCommandUser(UserDialogs& terminal, Arguments& arguments)
-    : PinAnsweringUser(terminal, TakePin(arguments)) {}
-
-std::optional<std::string> ArchiveCommandUser::ChooseFile(const FileQuestion& question) {
-  if (question.mode == FileQuestion::Mode::kSave && save_as) return save_as;
-  return PinAnsweringUser::ChooseFile(question);
-}
 
 std::vector<int32_t> ParseIds(const std::vector<std::string>& words) {
   std::vector<int32_t> ids;
