@@ -44,12 +44,11 @@ class ColumnKeys {
       : catalogue_(catalogue), column_(column) {}
 
   std::string_view Text(int32_t entry) {
-    const size_t i = static_cast<size_t>(entry);
     if (column_ == kColumnAttribute) {
-      return catalogue_.ArchiveVersion == 3 ? AttributeName(catalogue_.attributes[i])
+      return catalogue_.ArchiveVersion == 3 ? AttributeName(catalogue_.Record(entry).attributes)
                                             : std::string_view();
     }
-    const std::string_view path = catalogue_.ListBox1[i];
+    const std::string_view path = catalogue_.ListBox1(entry);
     const std::string_view part =
         column_ == kColumnFilename ? StoredFileName(path) : StoredFolder(path);
     if (IsValidUtf8(part)) return part;
@@ -58,22 +57,21 @@ class ColumnKeys {
   }
 
   double Number(int32_t entry) const {
-    const size_t i = static_cast<size_t>(entry);
+    const CatalogueRecord& record = catalogue_.Record(entry);
     const bool packed = catalogue_.ArchiveVersion >= 2;
     switch (column_) {
       case kColumnDateTime: {
         const int64_t key =
-            catalogue_.ArchiveVersion == 3 ? DateTimeKey(catalogue_.modified[i]) : -1;
+            catalogue_.ArchiveVersion == 3 ? DateTimeKey(record.modified) : -1;
         return key < 0 ? NAN : static_cast<double>(key);
       }
       case kColumnActualSize:
-        return catalogue_.sizes[i];
+        return static_cast<double>(record.size);
       case kColumnCompressedSize:
-        return packed ? catalogue_.compressed_sizes[i] : NAN;
+        return packed ? static_cast<double>(record.compressed_size) : NAN;
       case kColumnCompression:
         // The cell as shown, read back: rows showing the same figure compare equal.
-        return packed ? std::strtod(RatioText(catalogue_.sizes[i],
-                                              catalogue_.compressed_sizes[i]).c_str(),
+        return packed ? std::strtod(RatioText(record.size, record.compressed_size).c_str(),
                                     nullptr)
                       : NAN;
       default:
@@ -117,23 +115,23 @@ void CatalogueView::Clear() {
 }
 
 std::string CatalogueView::EntryCell(int32_t entry, int column) const {
-  const size_t i = static_cast<size_t>(entry);
+  const CatalogueRecord& record = catalogue_.Record(entry);
   const int version = catalogue_.ArchiveVersion;
   switch (column) {
     case kColumnFilename:
-      return DisplayText(StoredFileName(catalogue_.ListBox1[i]));
+      return DisplayText(StoredFileName(catalogue_.ListBox1(entry)));
     case kColumnAttribute:
-      return version == 3 ? AttributeName(catalogue_.attributes[i]) : "";
+      return version == 3 ? AttributeName(record.attributes) : "";
     case kColumnDateTime:
-      return version == 3 ? DateTimeText(catalogue_.modified[i]) : "";
+      return version == 3 ? DateTimeText(record.modified) : "";
     case kColumnActualSize:
-      return catalogue_.FListBox[i];
+      return std::string(catalogue_.FListBox(entry));
     case kColumnCompressedSize:
-      return version >= 2 ? catalogue_.CompList[i] : "";
+      return version >= 2 ? std::string(catalogue_.CompList(entry)) : "";
     case kColumnCompression:
-      return version >= 2 ? RatioText(catalogue_.sizes[i], catalogue_.compressed_sizes[i]) : "";
+      return version >= 2 ? RatioText(record.size, record.compressed_size) : "";
     case kColumnOriginalFolder:
-      return DisplayText(StoredFolder(catalogue_.ListBox1[i]));
+      return DisplayText(StoredFolder(catalogue_.ListBox1(entry)));
     case kColumnId:
       return std::to_string(entry);
     default:
@@ -160,7 +158,7 @@ std::vector<int32_t> CatalogueView::SelectedEntries() const {
 double CatalogueView::SelectedSize() const {
   double sum = 0;
   for (const int32_t entry : rows_) {
-    if (selected_[static_cast<size_t>(entry)]) sum += catalogue_.sizes[static_cast<size_t>(entry)];
+    if (selected_[static_cast<size_t>(entry)]) sum += static_cast<double>(catalogue_.Record(entry).size);
   }
   return sum;
 }
