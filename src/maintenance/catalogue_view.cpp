@@ -213,19 +213,28 @@ struct TextSortKey {
   int32_t entry;
 };
 
-// Sorts rows by the folded texts of keys.
-void SortRowsByText(std::vector<int32_t>& rows, ColumnKeys& keys, bool inverted) {
+// Sorts rows by the folded texts of keys. The texts are gathered in entry order, so a large
+// catalogue is read front to back instead of at random in row order.
+void SortRowsByText(std::vector<int32_t>& rows, ColumnKeys& keys, bool inverted, size_t count) {
+  std::vector<uint8_t> shown(count, 0);
+  for (const int32_t entry : rows) shown[static_cast<size_t>(entry)] = 1;
   std::string folded;
-  std::vector<TextSortKey> sort_keys;
-  sort_keys.reserve(rows.size());
-  for (const int32_t entry : rows) {
-    const std::string_view text = keys.Text(entry);
+  std::vector<std::pair<uint32_t, uint32_t>> spans(count);  // offset and length by entry
+  for (size_t entry = 0; entry < count; ++entry) {
+    if (!shown[entry]) continue;
+    const std::string_view text = keys.Text(static_cast<int32_t>(entry));
     const size_t offset = folded.size();
     folded.append(text);
     for (size_t i = offset; i < folded.size(); ++i) {
       if (folded[i] >= 'a' && folded[i] <= 'z') folded[i] = static_cast<char>(folded[i] - 32);
     }
-    sort_keys.push_back({0, static_cast<uint32_t>(offset), static_cast<uint32_t>(text.size()), entry});
+    spans[entry] = {static_cast<uint32_t>(offset), static_cast<uint32_t>(text.size())};
+  }
+  std::vector<TextSortKey> sort_keys;
+  sort_keys.reserve(rows.size());
+  for (const int32_t entry : rows) {
+    const auto [offset, length] = spans[static_cast<size_t>(entry)];
+    sort_keys.push_back({0, offset, length, entry});
   }
   // The prefix every key shares tells no two rows apart: skip it in the heads.
   size_t common = sort_keys.empty() ? 0 : sort_keys[0].length;
@@ -272,14 +281,25 @@ void CatalogueView::Resort() {
   const size_t count = static_cast<size_t>(catalogue_.EntryCount());
   const bool inverted = sort_inverted_;
   if (IsTextColumn(sort_column_)) {
-    SortRowsByText(rows_, keys, inverted);
+    SortRowsByText(rows_, keys, inverted, count);
   } else {
+    // Keys made in entry order (the catalogue read front to back), sorted beside their entries.
     std::vector<double> numbers(count);
-    for (const int32_t entry : rows_) numbers[static_cast<size_t>(entry)] = keys.Number(entry);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](int32_t a, int32_t b) {
-      return CompareNumbers(numbers[static_cast<size_t>(a)], numbers[static_cast<size_t>(b)],
-                            inverted) < 0;
-    });
+    for (size_t entry = 0; entry < count; ++entry) {
+      numbers[entry] = keys.Number(static_cast<int32_t>(entry));
+    }
+    struct NumberSortKey {
+      double number;
+      int32_t entry;
+    };
+    std::vector<NumberSortKey> sort_keys;
+    sort_keys.reserve(rows_.size());
+    for (const int32_t entry : rows_) sort_keys.push_back({numbers[static_cast<size_t>(entry)], entry});
+    std::stable_sort(sort_keys.begin(), sort_keys.end(),
+                     [inverted](const NumberSortKey& a, const NumberSortKey& b) {
+                       return CompareNumbers(a.number, b.number, inverted) < 0;
+                     });
+    for (size_t i = 0; i < sort_keys.size(); ++i) rows_[i] = sort_keys[i].entry;
   }
 }
 
