@@ -1,10 +1,11 @@
 #pragma once
 // Reads a ".all" archive: the 8-byte prefix (catalogue length L, data length D), the
-// catalogue text and the location of every entry's stream. Every number read from the file is
-// checked against the file's real size before it is used, so a damaged archive raises
-// ArchiveError with a clear message instead of a crash or a huge allocation. Only the two
-// lengths of the prefix are taken on trust: a catalogue ending inside a record and streams cut
-// off by the end of the file are told, not refused, so what is whole can still be read.
+// catalogue text and, through the record codec (catalogue_record.h), the location of every
+// entry's stream. Every number read from the file is checked against the file's real size
+// before it is used, so a damaged archive raises ArchiveError with a clear message instead of
+// a crash or a huge allocation. Only the two lengths of the prefix are taken on trust: a
+// catalogue ending inside a record and streams cut off by the end of the file are told, not
+// refused, so what is whole can still be read.
 
 #include <cstdint>
 #include <functional>

@@ -65,26 +65,30 @@ std::optional<std::vector<EmbeddedEntry>> EmbeddedArchive::Entries(std::optional
   }
   std::string text = text_;
   std::vector<EmbeddedEntry> entries;
-  std::optional<size_t> outside;  // first line of the first record whose stream is cut
-  size_t record_line = HeaderLines(generation_) + 1;
+  // The first line of the first record whose stream the file's end cuts off.
+  std::optional<size_t> cut_record_line;
+  size_t record_line = header + 1;
   const CatalogueParse parse = ParseCatalogueRecords(
       text, data_start_, file_size_, pin, [&](const LocatedRecord& located) {
-        if (!outside && located.stream_cut) outside = record_line;
+        if (located.stream_cut && !cut_record_line) cut_record_line = record_line;
         record_line += static_cast<size_t>(RecordStride(generation_));
-        if (outside) return;
+        if (cut_record_line) return;
         const CatalogueRecord& record = located.record;
         entries.push_back({std::string(record.path), record.attributes, record.modified,
                            record.size, record.compressed_size, located.stream_offset});
       });
+  // The first record that is damaged or does not fit the file is the one told.
   const std::string damaged = "The archive in this program is damaged: ";
-  if (parse.fault && parse.fault->kind == CatalogueFault::Kind::kNotANumber &&
-      (!outside || parse.fault->record_line < *outside)) {
-    *error = damaged + "catalogue line " + std::to_string(parse.fault->line) + " is not a number.";
-    return std::nullopt;
+  if (parse.fault && (!cut_record_line || parse.fault->record_line < *cut_record_line)) {
+    if (parse.fault->kind == CatalogueFault::Kind::kNotANumber) {
+      *error = damaged + "catalogue line " + std::to_string(parse.fault->line) + " is not a number.";
+      return std::nullopt;
+    }
+    cut_record_line = parse.fault->record_line;  // a negative size fits no file either
   }
-  if (parse.fault && (!outside || parse.fault->record_line < *outside)) outside = parse.fault->record_line;
-  if (outside) {
-    *error = damaged + "the record in line " + std::to_string(*outside) + " does not fit the file.";
+  if (cut_record_line) {
+    *error = damaged + "the record in line " + std::to_string(*cut_record_line) +
+             " does not fit the file.";
     return std::nullopt;
   }
   return entries;
