@@ -39,74 +39,38 @@ ArchiveReader::ArchiveReader(const std::string& path) : path_(path) {
       Damaged("the catalogue cannot be read");
     }
   }
-  lines_ = SplitCatalogueLines(text);
-  generation_ = DetectGeneration(lines_);
+  line_count_ = CountCatalogueLines(text);
+  generation_ = CatalogueGeneration(text);
+  third_line_ = CatalogueLineAt(text, 2);
+  text_ = std::move(text);
 }
 
 bool ArchiveReader::IsProtected() const {
-  return generation_ == Generation::k3 &&
-         (lines_.size() < 3 || IsProtectedCompanyLine(lines_[2]));
+  return generation_ == Generation::k3 && (line_count_ < 3 || IsProtectedCompanyLine(third_line_));
 }
 
 bool ArchiveReader::PinOpens(int32_t pin) const {
-  return lines_.size() >= 3 && tarnvel::PinOpens(lines_[2], pin);
+  return line_count_ >= 3 && tarnvel::PinOpens(third_line_, pin);
 }
 
 bool ArchiveReader::EndsInsideRecord() const {
-  const size_t header = static_cast<size_t>(HeaderLines(generation_));
-  return lines_.size() > header &&
-         (lines_.size() - header) % static_cast<size_t>(RecordStride(generation_)) != 0;
+  return tarnvel::EndsInsideRecord(line_count_, generation_);
+}
+
+void ArchiveReader::ReadRecords(std::string& text, std::optional<int32_t> pin,
+                                const std::function<void(const LocatedRecord&)>& each) const {
+  const CatalogueParse parse = ParseCatalogueRecords(text, data_offset(), file_size_, pin, each);
+  if (parse.fault) Damaged(FaultReason(*parse.fault));
 }
 
 std::vector<ArchiveEntry> ArchiveReader::Entries(std::optional<int32_t> pin) const {
-  const size_t header = static_cast<size_t>(HeaderLines(generation_));
-  const size_t stride = static_cast<size_t>(RecordStride(generation_));
-  if (lines_.size() < header) Damaged("its catalogue header is incomplete");
-  // An incomplete last record (a catalogue cut short) is left out; the caller tells the user.
-  const size_t records_end = lines_.size() - (lines_.size() - header) % stride;
-
-  auto number = [this](const std::string& text, size_t line_index) -> int32_t {
-    const auto value = ParseCatalogueNumber(text);
-    if (!value) Damaged("catalogue line " + std::to_string(line_index + 1) + " is not a number");
-    return *value;
-  };
-
-  const int64_t data_end = file_size_;
+  std::string text = text_;
   std::vector<ArchiveEntry> entries;
-  entries.reserve((records_end - header) / stride);
-  int64_t offset = data_offset();
-  for (size_t first = header; first < records_end; first += stride) {
-    ArchiveEntry entry;
-    entry.record_lines.assign(lines_.begin() + static_cast<std::ptrdiff_t>(first),
-                              lines_.begin() + static_cast<std::ptrdiff_t>(first + stride));
-    entry.path = pin ? XorText(lines_[first], *pin) : lines_[first];
-    switch (generation_) {
-      case Generation::k3:
-        entry.attributes = number(lines_[first + 1], first + 1);
-        entry.modified = number(lines_[first + 2], first + 2);
-        entry.size = number(lines_[first + 3], first + 3);
-        entry.compressed_size = number(lines_[first + 4], first + 4);
-        break;
-      case Generation::k2:
-        entry.size = number(lines_[first + 1], first + 1);
-        entry.compressed_size = number(lines_[first + 2], first + 2);
-        break;
-      case Generation::k1:
-        entry.size = number(lines_[first + 1], first + 1);
-        break;
-    }
-    if (entry.size < 0) Damaged("a size in line " + std::to_string(first + 2) + " is negative");
-    if (generation_ == Generation::k1) {
-      entry.stream_offset = data_offset();
-    } else {
-      if (entry.compressed_size < 0) Damaged("a compressed size is negative");
-      entry.stream_offset = offset;
-      offset += entry.compressed_size;
-      // A file cut short (an interrupted copy) still holds the entries before the cut.
-      entry.stream_cut = offset > data_end;
-    }
-    entries.push_back(std::move(entry));
-  }
+  ReadRecords(text, pin, [&entries](const LocatedRecord& located) {
+    const CatalogueRecord& record = located.record;
+    entries.push_back({std::string(record.path), record.attributes, record.modified, record.size,
+                       record.compressed_size, located.stream_offset, located.stream_cut});
+  });
   return entries;
 }
 

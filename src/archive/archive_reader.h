@@ -1,18 +1,21 @@
 #pragma once
 // Reads a ".all" archive: the 8-byte prefix (catalogue length L, data length D), the
-// catalogue text and the location of every entry's stream. Every number read from the file is
-// checked against the file's real size before it is used, so a damaged archive raises
-// ArchiveError with a clear message instead of a crash or a huge allocation. Only the two
-// lengths of the prefix are taken on trust: a catalogue ending inside a record and streams cut
-// off by the end of the file are told, not refused, so what is whole can still be read.
+// catalogue text and, through the record codec (catalogue_record.h), the location of every
+// entry's stream. Every number read from the file is checked against the file's real size
+// before it is used, so a damaged archive raises ArchiveError with a clear message instead of
+// a crash or a huge allocation. Only the two lengths of the prefix are taken on trust: a
+// catalogue ending inside a record and streams cut off by the end of the file are told, not
+// refused, so what is whole can still be read.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "archive/catalogue.h"
+#include "archive/catalogue_record.h"
 
 namespace tarnvel {
 
@@ -38,8 +41,6 @@ struct ArchiveEntry {
   int64_t stream_offset = 0;
   // Generations 2 and 3: the file ends before the entry's stream does.
   bool stream_cut = false;
-  // The record's lines exactly as stored (path line still enciphered), for rewriting.
-  std::vector<std::string> record_lines;
 };
 
 class ArchiveReader {
@@ -49,7 +50,10 @@ class ArchiveReader {
 
   const std::string& path() const { return path_; }
   Generation generation() const { return generation_; }
-  const std::vector<std::string>& lines() const { return lines_; }
+  // The catalogue text as stored, and its lines (split on each call).
+  const std::string& text() const { return text_; }
+  std::vector<std::string> lines() const { return SplitCatalogueLines(text_); }
+  size_t line_count() const { return line_count_; }
   uint32_t catalogue_length() const { return catalogue_length_; }
   uint32_t data_length() const { return data_length_; }
   int64_t data_offset() const { return 8 + static_cast<int64_t>(catalogue_length_); }
@@ -67,12 +71,23 @@ class ArchiveReader {
   // or a negative size.
   std::vector<ArchiveEntry> Entries(std::optional<int32_t> pin = std::nullopt) const;
 
+  // Hands every complete record of text (this reader's catalogue text, or the text taken from
+  // it) to each, the paths deciphered in place with pin. Throws ArchiveError kDamaged as
+  // Entries() does.
+  void ReadRecords(std::string& text, std::optional<int32_t> pin,
+                   const std::function<void(const LocatedRecord&)>& each) const;
+  // Moves the catalogue text out, so a large catalogue is not held twice; text() is empty
+  // afterwards.
+  std::string TakeText() { return std::move(text_); }
+
  private:
   [[noreturn]] void Damaged(const std::string& reason) const;
 
   std::string path_;
   Generation generation_ = Generation::k1;
-  std::vector<std::string> lines_;
+  std::string text_;
+  size_t line_count_ = 0;
+  std::string third_line_;  // the company line or a protected archive's PIN token
   uint32_t catalogue_length_ = 0;
   uint32_t data_length_ = 0;
   int64_t file_size_ = 0;

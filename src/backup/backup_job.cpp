@@ -7,6 +7,7 @@
 #include "archive/archive_writer.h"
 #include "archive/bz_streams.h"
 #include "archive/catalogue.h"
+#include "archive/catalogue_record.h"
 #include "backup/archive_placement.h"
 #include "backup/leftover_working_files.h"
 #include "core/terminal_text.h"
@@ -373,9 +374,8 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
         error_log_.push_back("Not backing up " + source + "... archive would grow past 4GB");
         record.Undo();
       } else {
-        catalogue.insert(catalogue.end(),
-                         {source, std::to_string(attributes), std::to_string(modified),
-                          std::to_string(size), std::to_string(compressed_size)});
+        AppendRecordLines(catalogue, {source, attributes, modified, size, compressed_size},
+                          Generation::k3);
         ++summary_.files;
         summary_.bytes_read += size;
       }

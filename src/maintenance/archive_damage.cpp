@@ -57,7 +57,7 @@ std::vector<std::string> LayoutDamage(const LoadedCatalogue& catalogue) {
   }
   if (catalogue.ArchiveVersion == 2 || catalogue.ArchiveVersion == 3) {
     int64_t streams = 0;
-    for (const int32_t size : catalogue.compressed_sizes) streams += size;
+    for (const auto& located : catalogue.records) streams += located.record.compressed_size;
     if (streams < catalogue.data_length) {
       reasons.push_back(std::to_string(catalogue.data_length - streams) +
                         " bytes of its data section belong to no entry");

@@ -152,7 +152,7 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
   }
   progress_.ProcessPendingMessages();
   std::optional<int32_t> pin;
-  if (reader->generation() == Generation::k3 && reader->lines().size() >= 3 &&
+  if (reader->generation() == Generation::k3 && reader->line_count() >= 3 &&
       reader->IsProtected()) {
     pin = AskPin();
     if (!reader->PinOpens(*pin)) {
@@ -166,7 +166,7 @@ bool ArchiveMaintenance::OpenChosen(const std::string& path) {
   }
   LoadedCatalogue loaded;
   try {
-    loaded = LoadCatalogue(*reader, pin);
+    loaded = LoadCatalogue(std::move(*reader), pin);
   } catch (const ArchiveError& error) {
     user_.Error(error.what());
     ShowArchivePanelsAgain();
@@ -334,7 +334,7 @@ void ArchiveMaintenance::PreviewSelected() {
     return;
   }
   const int32_t entry = view_.SelectedEntries().front();
-  const std::string name = DisplayText(StoredFileName(catalogue_.ListBox1[static_cast<size_t>(entry)]));
+  const std::string name = DisplayText(StoredFileName(catalogue_.ListBox1(entry)));
   progress_.ProcessPendingMessages();
   std::string preview;
   try {

@@ -7,6 +7,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/catalogue.h"
+#include "archive/catalogue_record.h"
 #include "archive/entry_stream.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
@@ -17,21 +18,16 @@ namespace tarnvel {
 
 std::string RewrittenCatalogue(const LoadedCatalogue& catalogue,
                                const std::vector<int32_t>& entries) {
-  const bool generation3 = catalogue.ArchiveVersion == 3;
-  std::vector<std::string> lines = {kProductLine, generation3 ? kVersion3Line : kVersion2Line,
-                                    kCompanyLine};
-  lines.reserve(3 + entries.size() * (generation3 ? 5 : 3));
+  const Generation generation = catalogue.ArchiveVersion == 3 ? Generation::k3 : Generation::k2;
+  std::string text = JoinCatalogueLines(
+      {kProductLine, generation == Generation::k3 ? kVersion3Line : kVersion2Line, kCompanyLine});
+  std::vector<std::string> lines;
   for (const int32_t entry : entries) {
-    const size_t i = static_cast<size_t>(entry);
-    lines.push_back(catalogue.ListBox1[i]);
-    if (generation3) {
-      lines.push_back(catalogue.AttribList[i]);
-      lines.push_back(catalogue.FDateList[i]);
-    }
-    lines.push_back(catalogue.FListBox[i]);
-    lines.push_back(catalogue.CompList[i]);
+    lines.clear();
+    AppendRecordLines(lines, catalogue.Record(entry), generation);
+    text += JoinCatalogueLines(lines);
   }
-  return JoinCatalogueLines(lines);
+  return text;
 }
 
 void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>& entries,
@@ -50,15 +46,16 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
     FileStream source(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
     ArchiveWriter writer(sibling, RewrittenCatalogue(catalogue, entries));
     for (const int32_t entry : entries) {
-      const size_t i = static_cast<size_t>(entry);
-      EntryStream stream(source, catalogue.stream_offsets[i], catalogue.compressed_sizes[i]);
+      const int64_t compressed_size = catalogue.Record(entry).compressed_size;
+      EntryStream stream(source, catalogue.StreamOffset(entry), compressed_size);
       try {
-        writer.AppendData(stream, catalogue.compressed_sizes[i]);
+        writer.AppendData(stream, compressed_size);
       } catch (const FileError&) {
         throw;
       } catch (const std::exception&) {
         throw std::runtime_error("The archive " + catalogue.ArchivePath +
-                                 " ends inside the data of " + catalogue.ListBox1[i] + ".");
+                                 " ends inside the data of " + std::string(catalogue.ListBox1(entry)) +
+                                 ".");
       }
     }
     writer.Finish();

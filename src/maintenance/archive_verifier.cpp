@@ -15,19 +15,20 @@ std::vector<VerifyProblem> ArchiveVerifier::Run() {
   const int32_t count = catalogue_.EntryCount();
   progress_.SetMaximum(count - 1);
   int64_t bytes_total = 0;
-  for (const int32_t size : catalogue_.sizes) bytes_total += std::max(0, size);
+  for (const auto& located : catalogue_.records) {
+    bytes_total += std::max<int64_t>(0, located.record.size);
+  }
   ByteProgressScope bytes(progress_, bytes_total);
   for (int32_t entry = 0; entry < count; ++entry) {
-    const size_t i = static_cast<size_t>(entry);
-    progress_.BeginFile(DisplayText(catalogue_.ListBox1[i]));
+    progress_.BeginFile(DisplayText(catalogue_.ListBox1(entry)));
     try {
       reader.Check(entry);
     } catch (const EntryWriteError& error) {
       problems.push_back({entry, "Entry " + std::to_string(entry) + ", " +
-                                     DisplayText(catalogue_.ListBox1[static_cast<size_t>(entry)]) +
+                                     DisplayText(catalogue_.ListBox1(entry)) +
                                      ": " + error.what()});
     }
-    progress_.SetFileBytes(std::max(0, catalogue_.sizes[i]));
+    progress_.SetFileBytes(std::max<int64_t>(0, catalogue_.Record(entry).size));
     progress_.SetPosition(entry);
     progress_.ProcessPendingMessages();
   }

@@ -44,12 +44,11 @@ class ColumnKeys {
       : catalogue_(catalogue), column_(column) {}
 
   std::string_view Text(int32_t entry) {
-    const size_t i = static_cast<size_t>(entry);
     if (column_ == kColumnAttribute) {
-      return catalogue_.ArchiveVersion == 3 ? AttributeName(catalogue_.attributes[i])
+      return catalogue_.ArchiveVersion == 3 ? AttributeName(catalogue_.Record(entry).attributes)
                                             : std::string_view();
     }
-    const std::string_view path = catalogue_.ListBox1[i];
+    const std::string_view path = catalogue_.ListBox1(entry);
     const std::string_view part =
         column_ == kColumnFilename ? StoredFileName(path) : StoredFolder(path);
     if (IsValidUtf8(part)) return part;
@@ -58,22 +57,21 @@ class ColumnKeys {
   }
 
   double Number(int32_t entry) const {
-    const size_t i = static_cast<size_t>(entry);
+    const CatalogueRecord& record = catalogue_.Record(entry);
     const bool packed = catalogue_.ArchiveVersion >= 2;
     switch (column_) {
       case kColumnDateTime: {
         const int64_t key =
-            catalogue_.ArchiveVersion == 3 ? DateTimeKey(catalogue_.modified[i]) : -1;
+            catalogue_.ArchiveVersion == 3 ? DateTimeKey(record.modified) : -1;
         return key < 0 ? NAN : static_cast<double>(key);
       }
       case kColumnActualSize:
-        return catalogue_.sizes[i];
+        return static_cast<double>(record.size);
       case kColumnCompressedSize:
-        return packed ? catalogue_.compressed_sizes[i] : NAN;
+        return packed ? static_cast<double>(record.compressed_size) : NAN;
       case kColumnCompression:
         // The cell as shown, read back: rows showing the same figure compare equal.
-        return packed ? std::strtod(RatioText(catalogue_.sizes[i],
-                                              catalogue_.compressed_sizes[i]).c_str(),
+        return packed ? std::strtod(RatioText(record.size, record.compressed_size).c_str(),
                                     nullptr)
                       : NAN;
       default:
@@ -117,23 +115,23 @@ void CatalogueView::Clear() {
 }
 
 std::string CatalogueView::EntryCell(int32_t entry, int column) const {
-  const size_t i = static_cast<size_t>(entry);
+  const CatalogueRecord& record = catalogue_.Record(entry);
   const int version = catalogue_.ArchiveVersion;
   switch (column) {
     case kColumnFilename:
-      return DisplayText(StoredFileName(catalogue_.ListBox1[i]));
+      return DisplayText(StoredFileName(catalogue_.ListBox1(entry)));
     case kColumnAttribute:
-      return version == 3 ? AttributeName(catalogue_.attributes[i]) : "";
+      return version == 3 ? AttributeName(record.attributes) : "";
     case kColumnDateTime:
-      return version == 3 ? DateTimeText(catalogue_.modified[i]) : "";
+      return version == 3 ? DateTimeText(record.modified) : "";
     case kColumnActualSize:
-      return catalogue_.FListBox[i];
+      return std::string(catalogue_.FListBox(entry));
     case kColumnCompressedSize:
-      return version >= 2 ? catalogue_.CompList[i] : "";
+      return version >= 2 ? std::string(catalogue_.CompList(entry)) : "";
     case kColumnCompression:
-      return version >= 2 ? RatioText(catalogue_.sizes[i], catalogue_.compressed_sizes[i]) : "";
+      return version >= 2 ? RatioText(record.size, record.compressed_size) : "";
     case kColumnOriginalFolder:
-      return DisplayText(StoredFolder(catalogue_.ListBox1[i]));
+      return DisplayText(StoredFolder(catalogue_.ListBox1(entry)));
     case kColumnId:
       return std::to_string(entry);
     default:
@@ -160,7 +158,7 @@ std::vector<int32_t> CatalogueView::SelectedEntries() const {
 double CatalogueView::SelectedSize() const {
   double sum = 0;
   for (const int32_t entry : rows_) {
-    if (selected_[static_cast<size_t>(entry)]) sum += catalogue_.sizes[static_cast<size_t>(entry)];
+    if (selected_[static_cast<size_t>(entry)]) sum += static_cast<double>(catalogue_.Record(entry).size);
   }
   return sum;
 }
@@ -215,19 +213,28 @@ struct TextSortKey {
   int32_t entry;
 };
 
-// Sorts rows by the folded texts of keys.
-void SortRowsByText(std::vector<int32_t>& rows, ColumnKeys& keys, bool inverted) {
+// Sorts rows by the folded texts of keys. The texts are gathered in entry order, so a large
+// catalogue is read front to back instead of at random in row order.
+void SortRowsByText(std::vector<int32_t>& rows, ColumnKeys& keys, bool inverted, size_t count) {
+  std::vector<uint8_t> shown(count, 0);
+  for (const int32_t entry : rows) shown[static_cast<size_t>(entry)] = 1;
   std::string folded;
-  std::vector<TextSortKey> sort_keys;
-  sort_keys.reserve(rows.size());
-  for (const int32_t entry : rows) {
-    const std::string_view text = keys.Text(entry);
+  std::vector<std::pair<uint32_t, uint32_t>> spans(count);  // offset and length by entry
+  for (size_t entry = 0; entry < count; ++entry) {
+    if (!shown[entry]) continue;
+    const std::string_view text = keys.Text(static_cast<int32_t>(entry));
     const size_t offset = folded.size();
     folded.append(text);
     for (size_t i = offset; i < folded.size(); ++i) {
       if (folded[i] >= 'a' && folded[i] <= 'z') folded[i] = static_cast<char>(folded[i] - 32);
     }
-    sort_keys.push_back({0, static_cast<uint32_t>(offset), static_cast<uint32_t>(text.size()), entry});
+    spans[entry] = {static_cast<uint32_t>(offset), static_cast<uint32_t>(text.size())};
+  }
+  std::vector<TextSortKey> sort_keys;
+  sort_keys.reserve(rows.size());
+  for (const int32_t entry : rows) {
+    const auto [offset, length] = spans[static_cast<size_t>(entry)];
+    sort_keys.push_back({0, offset, length, entry});
   }
   // The prefix every key shares tells no two rows apart: skip it in the heads.
   size_t common = sort_keys.empty() ? 0 : sort_keys[0].length;
@@ -274,14 +281,25 @@ void CatalogueView::Resort() {
   const size_t count = static_cast<size_t>(catalogue_.EntryCount());
   const bool inverted = sort_inverted_;
   if (IsTextColumn(sort_column_)) {
-    SortRowsByText(rows_, keys, inverted);
+    SortRowsByText(rows_, keys, inverted, count);
   } else {
+    // Keys made in entry order (the catalogue read front to back), sorted beside their entries.
     std::vector<double> numbers(count);
-    for (const int32_t entry : rows_) numbers[static_cast<size_t>(entry)] = keys.Number(entry);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](int32_t a, int32_t b) {
-      return CompareNumbers(numbers[static_cast<size_t>(a)], numbers[static_cast<size_t>(b)],
-                            inverted) < 0;
-    });
+    for (size_t entry = 0; entry < count; ++entry) {
+      numbers[entry] = keys.Number(static_cast<int32_t>(entry));
+    }
+    struct NumberSortKey {
+      double number;
+      int32_t entry;
+    };
+    std::vector<NumberSortKey> sort_keys;
+    sort_keys.reserve(rows_.size());
+    for (const int32_t entry : rows_) sort_keys.push_back({numbers[static_cast<size_t>(entry)], entry});
+    std::stable_sort(sort_keys.begin(), sort_keys.end(),
+                     [inverted](const NumberSortKey& a, const NumberSortKey& b) {
+                       return CompareNumbers(a.number, b.number, inverted) < 0;
+                     });
+    for (size_t i = 0; i < sort_keys.size(); ++i) rows_[i] = sort_keys[i].entry;
   }
 }
 

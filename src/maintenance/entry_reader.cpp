@@ -87,7 +87,7 @@ void EntryReader::MoveSharedStreamTo(int32_t entry) {
   if (!broken_reason_.empty()) throw EntryWriteError(broken_reason_, true);
   try {
     for (; next_entry_ < entry; ++next_entry_) {
-      SkipBytes(*whole_stream_, catalogue_.sizes[static_cast<size_t>(next_entry_)]);
+      SkipBytes(*whole_stream_, catalogue_.Record(next_entry_).size);
     }
   } catch (const EntryWriteError& error) {
     Break(error);
@@ -101,11 +101,10 @@ void EntryReader::WriteTo(int32_t entry, const std::string& destination) {
 }
 
 void EntryReader::WriteTo(int32_t entry, const EntryTarget& target) {
-  const size_t i = static_cast<size_t>(entry);
-  const int64_t size = catalogue_.sizes[i];
+  const int64_t size = catalogue_.Record(entry).size;
   if (catalogue_.ArchiveVersion != 1) {
     ThrowIfCut(entry);
-    EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
+    EntryStream window(archive_, catalogue_.StreamOffset(entry), catalogue_.Record(entry).compressed_size);
     TBZDecompressionStream stream(window);
     Watch(stream, true);
     WriteEntryFile(stream, size, target, true);
@@ -164,11 +163,10 @@ std::vector<SettledEntry> EntryReader::TakeSettled() {
 }
 
 void EntryReader::Check(int32_t entry) {
-  const size_t i = static_cast<size_t>(entry);
-  const int64_t size = catalogue_.sizes[i];
+  const int64_t size = catalogue_.Record(entry).size;
   if (catalogue_.ArchiveVersion != 1) {
     ThrowIfCut(entry);
-    EntryStream window(archive_, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
+    EntryStream window(archive_, catalogue_.StreamOffset(entry), catalogue_.Record(entry).compressed_size);
     TBZDecompressionStream stream(window);
     Watch(stream, true);
     const int64_t length = CountBytes(stream, size);

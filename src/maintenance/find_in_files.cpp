@@ -72,7 +72,7 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
   int64_t bytes_total = 0;
   for (int32_t row = 0; row < view.RowCount(); ++row) {
     if (view.IsSelected(row)) {
-      bytes_total += std::max(0, catalogue.sizes[static_cast<size_t>(view.EntryAt(row))]);
+      bytes_total += std::max<int64_t>(0, catalogue.Record(view.EntryAt(row)).size);
     }
   }
   ByteProgressScope bytes(progress_, bytes_total);
@@ -87,9 +87,9 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
         break;
       }
       const int32_t entry = view.EntryAt(row);
-      const int32_t size = catalogue.sizes[static_cast<size_t>(entry)];
+      const int64_t size = catalogue.Record(entry).size;
       const bool candidate = view.IsSelected(row);
-      if (candidate) progress_.BeginFile(DisplayText(catalogue.ListBox1[static_cast<size_t>(entry)]));
+      if (candidate) progress_.BeginFile(DisplayText(catalogue.ListBox1(entry)));
       if (candidate &&
           (size <= kLargeSearchFile ||
            user_.Ask("This file is larger than 0.5 GB, it may take some time to process. Do "
@@ -97,13 +97,13 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
         try {
           if (EntryHolds(archive, entry, matcher)) result.found_entries.push_back(entry);
         } catch (const EBZip2Error& error) {
-          user_.Error("Cannot search " + DisplayText(catalogue.ListBox1[static_cast<size_t>(entry)]) +
+          user_.Error("Cannot search " + DisplayText(catalogue.ListBox1(entry)) +
                       ": its compressed data is damaged (" + error.what() + ").");
         }
         progress_.ProcessPendingMessages();
       }
       // A file passed over or found early counts as handled.
-      if (candidate) progress_.SetFileBytes(std::max(0, size));
+      if (candidate) progress_.SetFileBytes(std::max<int64_t>(0, size));
       ++counter;
       if (counter % 20 == 0) progress_.ProcessPendingMessages();
       progress_.SetPosition(counter);
@@ -125,8 +125,7 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
 
 bool FindInFiles::EntryHolds(FileStream& archive, int32_t entry, ContentMatcher& matcher) {
   const LoadedCatalogue& catalogue = window_.catalogue();
-  const size_t index = static_cast<size_t>(entry);
-  EntryStream stream(archive, catalogue.stream_offsets[index], catalogue.compressed_sizes[index]);
+  EntryStream stream(archive, catalogue.StreamOffset(entry), catalogue.Record(entry).compressed_size);
   TBZDecompressionStream content(stream);
   std::vector<char> piece(kSearchPiece);
   matcher.Reset();

@@ -7,9 +7,11 @@ namespace tarnvel {
 void LoadedCatalogue::ComputeTotals() {
   ContentSize = 0;
   CompressedContentSize = 0;
-  for (const int32_t size : sizes) ContentSize += size;
+  for (const auto& located : records) ContentSize += static_cast<double>(located.record.size);
   if (ArchiveVersion == 2 || ArchiveVersion == 3) {
-    for (const int32_t size : compressed_sizes) CompressedContentSize += size;
+    for (const auto& located : records) {
+      CompressedContentSize += static_cast<double>(located.record.compressed_size);
+    }
   }
 }
 
@@ -19,50 +21,49 @@ bool LoadedCatalogue::IsCut(int32_t entry) const {
 
 void LoadedCatalogue::Clear() { *this = LoadedCatalogue(); }
 
-LoadedCatalogue LoadCatalogue(const ArchiveReader& reader, std::optional<int32_t> pin) {
-  std::vector<ArchiveEntry> entries = reader.Entries(pin);
-  const Generation generation = reader.generation();
+std::string_view LoadedCatalogue::NumberLine(int32_t entry, int index) const {
+  // The path is a view into text; its line ending there is untouched by the deciphering, so
+  // the number lines are read from just after it.
+  const std::string_view path = ListBox1(entry);
+  const size_t path_end = static_cast<size_t>(path.data() - text->data()) + path.size();
+  size_t at = path_end;
+  if (at < text->size() && (*text)[at] == '\r' && at + 1 < text->size() && (*text)[at + 1] == '\n') {
+    ++at;
+  }
+  return CatalogueLineAt(std::string_view(*text).substr(std::min(at + 1, text->size())),
+                         static_cast<size_t>(index));
+}
+
+std::string_view LoadedCatalogue::FListBox(int32_t entry) const {
+  return NumberLine(entry, ArchiveVersion == 3 ? 2 : 0);
+}
+
+std::string_view LoadedCatalogue::CompList(int32_t entry) const {
+  if (ArchiveVersion == 1) return {};
+  return NumberLine(entry, ArchiveVersion == 3 ? 3 : 1);
+}
+
+std::string_view LoadedCatalogue::AttribList(int32_t entry) const {
+  return ArchiveVersion == 3 ? NumberLine(entry, 0) : std::string_view();
+}
+
+std::string_view LoadedCatalogue::FDateList(int32_t entry) const {
+  return ArchiveVersion == 3 ? NumberLine(entry, 1) : std::string_view();
+}
+
+LoadedCatalogue LoadCatalogue(ArchiveReader reader, std::optional<int32_t> pin) {
   LoadedCatalogue catalogue;
-  const size_t count = entries.size();
-  for (auto* list : {&catalogue.ListBox1, &catalogue.FListBox, &catalogue.CompList,
-                     &catalogue.AttribList, &catalogue.FDateList}) {
-    list->reserve(count);
-  }
-  catalogue.sizes.reserve(count);
-  catalogue.compressed_sizes.reserve(count);
-  catalogue.attributes.reserve(count);
-  catalogue.modified.reserve(count);
-  catalogue.stream_offsets.reserve(count);
-  for (auto& entry : entries) {
-    auto& lines = entry.record_lines;
-    catalogue.ListBox1.push_back(std::move(entry.path));
-    switch (generation) {
-      case Generation::k3:
-        catalogue.AttribList.push_back(std::move(lines[1]));
-        catalogue.FDateList.push_back(std::move(lines[2]));
-        catalogue.FListBox.push_back(std::move(lines[3]));
-        catalogue.CompList.push_back(std::move(lines[4]));
-        break;
-      case Generation::k2:
-        catalogue.AttribList.emplace_back();
-        catalogue.FDateList.emplace_back();
-        catalogue.FListBox.push_back(std::move(lines[1]));
-        catalogue.CompList.push_back(std::move(lines[2]));
-        break;
-      case Generation::k1:
-        catalogue.AttribList.emplace_back();
-        catalogue.FDateList.emplace_back();
-        catalogue.FListBox.push_back(std::move(lines[1]));
-        catalogue.CompList.emplace_back();
-        break;
-    }
-    catalogue.sizes.push_back(static_cast<int32_t>(entry.size));
-    catalogue.compressed_sizes.push_back(static_cast<int32_t>(entry.compressed_size));
-    catalogue.attributes.push_back(entry.attributes);
-    catalogue.modified.push_back(entry.modified);
-    catalogue.stream_offsets.push_back(entry.stream_offset);
-    if (entry.stream_cut) catalogue.cut_entries.push_back(catalogue.EntryCount() - 1);
-  }
+  const Generation generation = reader.generation();
+  const size_t header = static_cast<size_t>(HeaderLines(generation));
+  catalogue.records.reserve(reader.line_count() > header ? (reader.line_count() - header) /
+                                                               static_cast<size_t>(RecordStride(generation))
+                                                         : 0);
+  auto text = std::make_shared<std::string>(reader.TakeText());
+  reader.ReadRecords(*text, pin, [&catalogue](const LocatedRecord& located) {
+    if (located.stream_cut) catalogue.cut_entries.push_back(catalogue.EntryCount());
+    catalogue.records.push_back(located);
+  });
+  catalogue.text = std::move(text);
   catalogue.catalogue_cut = reader.EndsInsideRecord();
   catalogue.ArchivePath = reader.path();
   catalogue.ArchiveVersion = static_cast<int>(generation);

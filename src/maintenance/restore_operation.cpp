@@ -40,7 +40,7 @@ void RestoreOperation::Fail(RestoreResult& result, const std::string& path,
 }
 
 int64_t RestoreOperation::EntrySize(int32_t entry) const {
-  return std::max<int64_t>(0, catalogue_.sizes[static_cast<size_t>(entry)]);
+  return std::max<int64_t>(0, catalogue_.Record(entry).size);
 }
 
 RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
@@ -54,7 +54,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
     user_.Error(error.what());
     for (const int32_t entry : entries) {
       result.failed.push_back(
-          DestinationOf(catalogue_.ListBox1[static_cast<size_t>(entry)], restore_folder).path);
+          DestinationOf(catalogue_.ListBox1(entry), restore_folder).path);
     }
     return result;
   }
@@ -76,7 +76,6 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   };
   auto take_settled = [&] {
     for (const SettledEntry& settled : reader->TakeSettled()) {
-      const size_t i = static_cast<size_t>(settled.entry);
       if (!settled.failure.empty()) {
         if (settled.data_failed) {
           data_failed(settled.destination, settled.failure);
@@ -87,8 +86,9 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
       }
       if (catalogue_.ArchiveVersion == 3) {
         // The date first: making the file read-only must not stop the date change.
-        if (catalogue_.modified[i] != -1) SetFileDosTime(settled.destination, catalogue_.modified[i]);
-        SetFileAttributes(settled.destination, catalogue_.attributes[i]);
+        const CatalogueRecord& record = catalogue_.Record(settled.entry);
+        if (record.modified != -1) SetFileDosTime(settled.destination, record.modified);
+        SetFileAttributes(settled.destination, record.attributes);
       }
       result.restored.push_back(settled.destination);
     }
@@ -112,8 +112,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   };
   int64_t done = 0;
   for (const int32_t entry : entries) {
-    const size_t i = static_cast<size_t>(entry);
-    const RestoreDestination destination = DestinationOf(catalogue_.ListBox1[i], restore_folder);
+    const RestoreDestination destination = DestinationOf(catalogue_.ListBox1(entry), restore_folder);
     progress_.BeginFile(destination.path);
     WalkFailure walk_failure;
     const auto folder = destination.allowed ? folder_of(destination, walk_failure) : nullptr;

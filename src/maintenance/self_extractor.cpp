@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/catalogue.h"
+#include "archive/catalogue_record.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -52,7 +53,7 @@ SelfExtractorOutcome SelfExtractor::Create(const std::string& archive_path) {
   std::string version_line;
   try {
     const ArchiveReader reader(archive_path);
-    if (reader.lines().size() >= 2) version_line = reader.lines()[1];
+    if (reader.line_count() >= 2) version_line = CatalogueLineAt(reader.text(), 1);
   } catch (const std::exception& error) {
     user_.Error(error.what());
     return SelfExtractorOutcome::kRefused;

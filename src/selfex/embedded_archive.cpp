@@ -36,8 +36,10 @@ std::optional<EmbeddedArchive> EmbeddedArchive::Read(int fd, int64_t archive_sta
     *error = "The archive's catalogue cannot be read.";
     return std::nullopt;
   }
-  archive.lines_ = SplitCatalogueLines(text);
-  archive.generation_ = DetectGeneration(archive.lines_);
+  archive.line_count_ = CountCatalogueLines(text);
+  archive.generation_ = CatalogueGeneration(text);
+  archive.third_line_ = CatalogueLineAt(text, 2);
+  archive.text_ = std::move(text);
   if (archive.generation_ == Generation::k1) {
     *error = "Version 2 or higher archive (.all) file required to create self-extracting "
              "executable.";
@@ -47,50 +49,47 @@ std::optional<EmbeddedArchive> EmbeddedArchive::Read(int fd, int64_t archive_sta
 }
 
 bool EmbeddedArchive::IsProtected() const {
-  return generation_ == Generation::k3 && (lines_.size() < 3 || IsProtectedCompanyLine(lines_[2]));
+  return generation_ == Generation::k3 && (line_count_ < 3 || IsProtectedCompanyLine(third_line_));
 }
 
 bool EmbeddedArchive::PinOpens(int32_t pin) const {
-  return lines_.size() >= 3 && tarnvel::PinOpens(lines_[2], pin);
+  return line_count_ >= 3 && tarnvel::PinOpens(third_line_, pin);
 }
 
 std::optional<std::vector<EmbeddedEntry>> EmbeddedArchive::Entries(std::optional<int32_t> pin,
                                                                    std::string* error) const {
   const size_t header = static_cast<size_t>(HeaderLines(generation_));
-  const size_t stride = static_cast<size_t>(RecordStride(generation_));
-  if (lines_.size() < header || (lines_.size() - header) % stride != 0) {
+  if (line_count_ < header || EndsInsideRecord(line_count_, generation_)) {
     *error = "The archive in this program is damaged: its catalogue ends inside a record.";
     return std::nullopt;
   }
+  std::string text = text_;
   std::vector<EmbeddedEntry> entries;
-  int64_t offset = data_start_;
-  for (size_t first = header; first < lines_.size(); first += stride) {
-    const bool three = generation_ == Generation::k3;
-    std::optional<int32_t> fields[4];
-    const size_t numbers = three ? 4 : 2;
-    for (size_t i = 0; i < numbers; ++i) fields[i] = ParseCatalogueNumber(lines_[first + 1 + i]);
-    for (size_t i = 0; i < numbers; ++i) {
-      if (!fields[i]) {
-        *error = "The archive in this program is damaged: catalogue line " +
-                 std::to_string(first + 2 + i) + " is not a number.";
-        return std::nullopt;
-      }
-    }
-    EmbeddedEntry entry;
-    entry.path = pin ? XorText(lines_[first], *pin) : lines_[first];
-    entry.attributes = three ? *fields[0] : -1;
-    entry.modified = three ? *fields[1] : -1;
-    entry.size = three ? *fields[2] : *fields[0];
-    entry.compressed_size = three ? *fields[3] : *fields[1];
-    entry.offset = offset;
-    if (entry.size < 0 || entry.compressed_size < 0 ||
-        offset + entry.compressed_size > file_size_) {
-      *error = "The archive in this program is damaged: the record in line " +
-               std::to_string(first + 1) + " does not fit the file.";
+  // The first line of the first record whose stream the file's end cuts off.
+  std::optional<size_t> cut_record_line;
+  size_t record_line = header + 1;
+  const CatalogueParse parse = ParseCatalogueRecords(
+      text, data_start_, file_size_, pin, [&](const LocatedRecord& located) {
+        if (located.stream_cut && !cut_record_line) cut_record_line = record_line;
+        record_line += static_cast<size_t>(RecordStride(generation_));
+        if (cut_record_line) return;
+        const CatalogueRecord& record = located.record;
+        entries.push_back({std::string(record.path), record.attributes, record.modified,
+                           record.size, record.compressed_size, located.stream_offset});
+      });
+  // The first record that is damaged or does not fit the file is the one told.
+  const std::string damaged = "The archive in this program is damaged: ";
+  if (parse.fault && (!cut_record_line || parse.fault->record_line < *cut_record_line)) {
+    if (parse.fault->kind == CatalogueFault::Kind::kNotANumber) {
+      *error = damaged + "catalogue line " + std::to_string(parse.fault->line) + " is not a number.";
       return std::nullopt;
     }
-    offset += entry.compressed_size;
-    entries.push_back(std::move(entry));
+    cut_record_line = parse.fault->record_line;  // a negative size fits no file either
+  }
+  if (cut_record_line) {
+    *error = damaged + "the record in line " + std::to_string(*cut_record_line) +
+             " does not fit the file.";
+    return std::nullopt;
   }
   return entries;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/catalogue.h"
+#include "archive/catalogue_record.h"
 
 namespace tarnvel::selfex {
 
@@ -40,7 +41,9 @@ class EmbeddedArchive {
                                                     std::string* error) const;
 
  private:
-  std::vector<std::string> lines_;
+  std::string text_;
+  size_t line_count_ = 0;
+  std::string third_line_;
   Generation generation_ = Generation::k1;
   int64_t data_start_ = 0;
   int64_t file_size_ = 0;

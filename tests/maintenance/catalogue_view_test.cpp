@@ -118,8 +118,8 @@ TEST_F(CatalogueViewTest, EverySortOrdersTheCellsAsShown) {
           EXPECT_TRUE(inverted ? folded(a) >= folded(b) : folded(a) <= folded(b))
               << column << ": " << a << " / " << b;
         } else if (column == kColumnDateTime) {
-          const int64_t ka = DateTimeKey(window.catalogue().modified[static_cast<size_t>(view.EntryAt(row - 1))]);
-          const int64_t kb = DateTimeKey(window.catalogue().modified[static_cast<size_t>(view.EntryAt(row))]);
+          const int64_t ka = DateTimeKey(window.catalogue().Record(view.EntryAt(row - 1)).modified);
+          const int64_t kb = DateTimeKey(window.catalogue().Record(view.EntryAt(row)).modified);
           if (kb < 0) continue;  // an empty date may follow anything
           ASSERT_GE(ka, 0) << "an empty date stands before a real one";
           EXPECT_TRUE(inverted ? ka <= kb : ka >= kb) << a << " / " << b;

@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> Contents(const std::string& pat
   window.RestoreSelected(out.path());
   std::vector<std::pair<std::string, std::string>> result;
   for (int32_t i = 0; i < window.catalogue().EntryCount(); ++i) {
-    const std::string& stored = window.catalogue().ListBox1[static_cast<size_t>(i)];
+    const std::string stored(window.catalogue().ListBox1(i));
     std::string relative = stored[0] == '/' ? stored.substr(1) : stored.substr(3);
     std::replace(relative.begin(), relative.end(), '\\', '/');
     result.emplace_back(stored, ReadFile(out.path() + relative));

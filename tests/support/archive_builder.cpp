@@ -2,6 +2,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/bz_streams.h"
+#include "archive/catalogue_record.h"
 
 namespace tarnvel::testing {
 
@@ -36,11 +37,10 @@ std::string WritePreparedArchive(const std::string& path,
                                  const std::vector<PreparedEntry>& entries) {
   std::vector<std::string> lines = {kProductLine, kVersion3Line, kCompanyLine};
   for (const auto& entry : entries) {
-    lines.push_back(entry.path);
-    lines.push_back(std::to_string(entry.attributes));
-    lines.push_back(std::to_string(entry.modified));
-    lines.push_back(std::to_string(entry.size));
-    lines.push_back(std::to_string(entry.stream.size()));
+    AppendRecordLines(lines,
+                      {entry.path, entry.attributes, entry.modified, entry.size,
+                       static_cast<int64_t>(entry.stream.size())},
+                      Generation::k3);
   }
   ArchiveWriter writer(path, JoinCatalogueLines(lines));
   for (const auto& entry : entries) {
@@ -62,13 +62,11 @@ std::string WriteTestArchive(const std::string& path, const std::vector<Archived
   std::string all_bytes;
   for (const auto& file : files) {
     const std::string stream = CompressedBytes(file.bytes);
-    lines.push_back(pin ? XorText(file.path, *pin) : file.path);
-    if (generation == Generation::k3) {
-      lines.push_back(std::to_string(file.attributes));
-      lines.push_back(std::to_string(file.modified));
-    }
-    lines.push_back(std::to_string(file.bytes.size()));
-    if (generation != Generation::k1) lines.push_back(std::to_string(stream.size()));
+    const std::string path = pin ? XorText(file.path, *pin) : file.path;
+    AppendRecordLines(lines,
+                      {path, file.attributes, file.modified, static_cast<int64_t>(file.bytes.size()),
+                       static_cast<int64_t>(stream.size())},
+                      generation);
     streams.push_back(stream);
     all_bytes += file.bytes;
   }
