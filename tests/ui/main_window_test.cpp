@@ -223,6 +223,8 @@ TEST_F(MainWindowTest, F1OpensHelpAndCtrlQExits) {
   bool exited = false;
   form.on_exit = [&] { exited = true; };
   form.activateWindow();
+  // Shortcuts reach only the active window, and activation comes through the event loop.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   QTest::keyClick(&form, Qt::Key_F1);
   ASSERT_EQ(user.opened, std::vector<std::string>{ExecutableFolder() + "tarnvelhlp.htm"});
   QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
