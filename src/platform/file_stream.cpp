@@ -85,12 +85,16 @@ int64_t FileStream::Seek(int64_t offset, Origin origin) {
 
 int64_t FileStream::Size() {
   struct stat st {};
-  if (FileCalls::Current().DescriptorStat(fd_, &st) != 0) throw FileError("Cannot read the size of file", path_, errno);
+  if (FileCalls::Current().DescriptorStat(fd_, &st) != 0) {
+    throw FileError("Cannot read the size of file", path_, errno);
+  }
   return st.st_size;
 }
 
 void FileStream::Truncate(int64_t length) {
-  if (FileCalls::Current().Truncate(fd_, length) != 0) throw FileError("Cannot truncate file", path_, errno);
+  if (FileCalls::Current().Truncate(fd_, length) != 0) {
+    throw FileError("Cannot truncate file", path_, errno);
+  }
   if (position_ > length) Seek(length, Origin::kBeginning);
 }
 

@@ -72,7 +72,8 @@ TEST_P(RestoreFaults, EachCallFailingInTurnLeavesNoHalfWrittenFile) {
     ScriptedUser user;
     SilentProgress progress;
     ArchiveMaintenance window(user, progress);
-    ASSERT_TRUE(window.OpenArchive(testing::MakeArchive(folder / "r.all", Generation::k3, entries)));
+    ASSERT_TRUE(
+        window.OpenArchive(testing::MakeArchive(folder / "r.all", Generation::k3, entries)));
     window.SelectAll1Click();
     RestoreResult result;
     {

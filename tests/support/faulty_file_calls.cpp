@@ -1,7 +1,9 @@
 #include "support/faulty_file_calls.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tarnvel::testing {
@@ -25,6 +27,19 @@ const char* FileCallName(FileCall kind) {
 void FaultyFileCalls::Fail(FileCall kind, int nth, int error_number, std::string path_part) {
   std::lock_guard lock(mutex_);
   rule_ = {kind, nth, error_number, std::move(path_part), 0, 0};
+}
+
+void FaultyFileCalls::LimitFileSize(int64_t limit, int error_number) {
+  std::lock_guard lock(mutex_);
+  size_limit_ = limit;
+  size_limit_error_ = error_number;
+}
+
+bool FaultyFileCalls::PassesLimit(int64_t end) {
+  std::lock_guard lock(mutex_);
+  if (size_limit_ < 0 || end <= size_limit_) return false;
+  errno = size_limit_error_;
+  return true;
 }
 
 int FaultyFileCalls::Count(FileCall kind) const {
@@ -100,17 +115,28 @@ ssize_t FaultyFileCalls::Read(int descriptor, void* buffer, size_t count) {
 }
 
 ssize_t FaultyFileCalls::Write(int descriptor, const void* buffer, size_t count) {
-  if (Fails(FileCall::kWrite, PathOf(descriptor))) return -1;
+  if (Fails(FileCall::kWrite, PathOf(descriptor)) ||
+      PassesLimit(FileCalls::Seek(descriptor, 0, SEEK_CUR) + static_cast<int64_t>(count))) {
+    return -1;
+  }
   return FileCalls::Write(descriptor, buffer, count);
 }
 
 ssize_t FaultyFileCalls::WriteAt(int descriptor, const iovec* pieces, int count, off_t offset) {
-  if (Fails(FileCall::kWrite, PathOf(descriptor))) return -1;
+  int64_t end = offset;
+  for (int i = 0; i < count; ++i) end += static_cast<int64_t>(pieces[i].iov_len);
+  if (Fails(FileCall::kWrite, PathOf(descriptor)) || PassesLimit(end)) return -1;
   return FileCalls::WriteAt(descriptor, pieces, count, offset);
 }
 
 ssize_t FaultyFileCalls::SendFile(int out, int in, size_t count) {
-  if (Fails(FileCall::kWrite, PathOf(out))) return -1;
+  struct stat source {};
+  FileCalls::DescriptorStat(in, &source);
+  const int64_t left = source.st_size - FileCalls::Seek(in, 0, SEEK_CUR);
+  if (Fails(FileCall::kWrite, PathOf(out)) ||
+      PassesLimit(FileCalls::Seek(out, 0, SEEK_CUR) + std::min<int64_t>(left, count))) {
+    return -1;
+  }
   return FileCalls::SendFile(out, in, count);
 }
 

@@ -3,6 +3,7 @@
 // one with a chosen errno, so a test can first count the writes (syncs, renames, ...) of an
 // operation and then fail each of them in turn. Install it with ScopedFileCalls.
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -33,6 +34,9 @@ class FaultyFileCalls : public FileCalls {
   // Fails call number nth (from 1) of kind whose path holds path_part, or every such call when
   // nth is 0, with error_number. A descriptor's path is the one it was opened with.
   void Fail(FileCall kind, int nth, int error_number, std::string path_part = {});
+  // Makes every write that would carry its file past limit bytes fail with error_number, the
+  // way a file-size limit or a full disk does.
+  void LimitFileSize(int64_t limit, int error_number);
   // How many calls of kind were made (failed ones included).
   int Count(FileCall kind) const;
   // How many calls the rule failed.
@@ -60,6 +64,8 @@ class FaultyFileCalls : public FileCalls {
  private:
   // Counts the call; true (with errno set) when the rule fails it.
   bool Fails(FileCall kind, const std::string& path);
+  // True (with errno set) when a write ending at end would pass the size limit.
+  bool PassesLimit(int64_t end);
   std::string PathOf(int descriptor) const;
   std::string PathIn(int folder, const std::string& name) const;
   void Remember(int descriptor, const std::string& path);
@@ -75,6 +81,8 @@ class FaultyFileCalls : public FileCalls {
     int seen = 0;
     int failed = 0;
   } rule_;
+  int64_t size_limit_ = -1;  // -1: none
+  int size_limit_error_ = 0;
 };
 
 }  // namespace tarnvel::testing
