@@ -88,6 +88,17 @@ bool MoveFile(const std::string& source, const std::string& destination) {
   return FileCalls::Current().Rename(AT_FDCWD, source, AT_FDCWD, destination, 0) == 0;
 }
 
+bool SetFileMode(const std::string& path, int mode) {
+  return FileCalls::Current().ChangeMode(path, static_cast<mode_t>(mode)) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  FileCalls& calls = FileCalls::Current();
+  struct stat sa {}, sb {};
+  return calls.Stat(a, &sa) == 0 && calls.Stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 bool CreateFolder(const std::string& path) {
   return FileCalls::Current().MakeFolder(AT_FDCWD, path, 0755) == 0;
 }

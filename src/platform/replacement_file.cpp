@@ -103,7 +103,9 @@ std::string ReplacementFile::Release() {
 void CommitTemporary(const OpenFolder& folder, const std::string& temporary,
                      const std::string& name, const std::string& destination, FileAccess access) {
   FileCalls& calls = FileCalls::Current();
-  mode_t mode = access == FileAccess::kOrdinary ? OrdinaryMode() : 0600;
+  mode_t mode = access == FileAccess::kOrdinary          ? OrdinaryMode()
+                : access == FileAccess::kPrivateProgram ? 0700
+                                                        : 0600;
   struct stat replaced {};
   if (access == FileAccess::kKeepReplaced &&
       calls.StatAt(folder.descriptor(), name, &replaced, 0) == 0) {

@@ -25,6 +25,7 @@ enum class FileAccess {
   kPrivate,       // 0600 whatever the umask: files holding the FTP password, archives
   kOrdinary,      // 0666 less the umask: a restored file
   kKeepReplaced,  // the mode of the file replaced; 0600 when there was none
+  kPrivateProgram,  // 0700: a self-extracting executable, runnable by its owner only
 };
 
 class ReplacementFile {
