@@ -167,7 +167,7 @@ TEST_P(RewriteFaults, EachCallFailingInTurnKeepsTheOldArchiveByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, RewriteFaults,
                          ::testing::Values(FileCall::kOpen, FileCall::kCreate, FileCall::kRead,
-                                           FileCall::kWrite, FileCall::kRename,
+                                           FileCall::kWrite, FileCall::kSync, FileCall::kRename,
                                            FileCall::kChangeMode),
                          [](const auto& info) { return testing::FileCallName(info.param); });
 
