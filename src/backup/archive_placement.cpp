@@ -16,7 +16,10 @@ std::string PlaceArchive(const std::string& local_archive, const std::string& fo
   } catch (const std::exception&) {
     return {};
   }
-  if (!CopyFile(local_archive, temporary)) return {};  // CopyFile removes what it wrote
+  if (!CopyFile(local_archive, temporary)) {
+    DeleteFile(temporary);  // the unique name made above, when the copy never opened it
+    return {};
+  }
   std::string name = first_name;
   try {
     SyncToDisk(temporary);

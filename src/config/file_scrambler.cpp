@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "config/replacement_file.h"
 #include "platform/file_stream.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "archive/catalogue.h"
-#include "config/replacement_file.h"
 #include "config/text_lines.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 

@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "config/replacement_file.h"
 #include "config/settings_store.h"
 #include "config/text_lines.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/program_folder.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 

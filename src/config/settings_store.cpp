@@ -5,11 +5,11 @@
 
 #include "archive/catalogue.h"
 #include "config/file_scrambler.h"
-#include "config/replacement_file.h"
 #include "config/text_lines.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 

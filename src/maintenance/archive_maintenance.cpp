@@ -1,7 +1,5 @@
 #include "maintenance/archive_maintenance.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -35,12 +33,6 @@ std::optional<int32_t> ParsePin(const std::string& text) {
   std::string_view digits(text.data() + first, last - first + 1);
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   return ParseCatalogueNumber(digits);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -349,7 +341,7 @@ void ArchiveMaintenance::PreviewSelected() {
         if (!settled.failure.empty()) throw EntryWriteError(settled.failure, settled.data_failed);
       }
       // A copy the program keeps for itself, unlike a restored file: for the owner only.
-      if (::chmod(preview.c_str(), kPrivateFileMode) != 0) {
+      if (!SetFileMode(preview, kPrivateFileMode)) {
         throw FileError("Cannot set the permissions of", preview, errno);
       }
       progress_.ProcessPendingMessages();

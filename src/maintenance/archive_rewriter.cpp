@@ -1,8 +1,5 @@
 #include "maintenance/archive_rewriter.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <stdexcept>
 
 #include "archive/archive_writer.h"
@@ -13,6 +10,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 
@@ -39,12 +37,10 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
   const std::string target = AbsolutePath(output);
   // An archive that is replaced keeps the permissions its owner gave it; a new one is for the
   // owner only, as it holds copies of files that may be private.
-  struct stat existing {};
-  const bool replacing = ::stat(target.c_str(), &existing) == 0;
-  const std::string sibling = CreateUniqueFile(FolderPart(target), ".al$");
-  try {
+  ReplacementFile sibling(target, FileAccess::kKeepReplaced, ".al$");
+  {
     FileStream source(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
-    ArchiveWriter writer(sibling, RewrittenCatalogue(catalogue, entries));
+    ArchiveWriter writer(sibling.temporary_path(), RewrittenCatalogue(catalogue, entries));
     for (const int32_t entry : entries) {
       const int64_t compressed_size = catalogue.Record(entry).compressed_size;
       EntryStream stream(source, catalogue.StreamOffset(entry), compressed_size);
@@ -59,17 +55,8 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
       }
     }
     writer.Finish();
-    const mode_t mode = replacing ? existing.st_mode & 07777 : kPrivateFileMode;
-    if (::chmod(sibling.c_str(), mode) != 0) {
-      throw FileError("Cannot set the permissions of", sibling, errno);
-    }
-    if (::rename(sibling.c_str(), target.c_str()) != 0) {
-      throw FileError("Cannot replace", target, errno);
-    }
-  } catch (...) {
-    DeleteFile(sibling);
-    throw;
   }
+  sibling.Commit();
 }
 
 }  // namespace tarnvel

@@ -1,14 +1,7 @@
 #include "maintenance/entry_file_writer.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <random>
+#include <optional>
 #include <vector>
 
 #include "archive/bz_errors.h"
@@ -16,21 +9,13 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 
 namespace {
 
 constexpr int32_t kPiece = 65536;
-
-mode_t NewFileMode() {
-  static const mode_t mask = [] {
-    const mode_t current = ::umask(0);
-    ::umask(current);
-    return current;
-  }();
-  return static_cast<mode_t>(0666) & ~mask;
-}
 
 // Reads up to count bytes, turning the decompressor's failures into a reason for the user.
 int32_t ReadSome(Stream& source, char* buffer, int32_t count) {
@@ -45,28 +30,6 @@ int32_t ReadSome(Stream& source, char* buffer, int32_t count) {
     throw EntryWriteError(std::string("the archive cannot be read (") + error.what() + ")",
                           true);
   }
-}
-
-std::string InFolderOf(const EntryTarget& target, const std::string& name) {
-  return FolderPart(target.path) + name;
-}
-
-// Creates ".tarnvel-XXXXXX.aio" in the target's folder, readable by this user only, and
-// never through a link of that name; returns its descriptor and sets name.
-int CreateTemporaryIn(const EntryTarget& target, std::string& name) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = ".tarnvel-";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof(kLetters) - 1)];
-    name += ".aio";
-    const int fd = ::openat(target.folder->descriptor(), name.c_str(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) throw FileError("Cannot create file", InFolderOf(target, name), errno);
-  }
-  throw FileError("Cannot create file", InFolderOf(target, name), EEXIST);
 }
 
 }  // namespace
@@ -108,15 +71,17 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
                                 bool whole_stream, int64_t* consumed) {
   int64_t written = 0;
   if (consumed != nullptr) *consumed = 0;
-  std::string temporary;
-  int fd = -1;
+  // Private while it waits (a generation-1 entry waits for its proof); the ordinary mode
+  // comes only as it takes its name.
+  std::optional<ReplacementFile> file;
   try {
-    fd = CreateTemporaryIn(target, temporary);
+    file.emplace(target.folder, target.name, target.path, FileAccess::kOrdinary, ".aio",
+                 /*sync=*/false);
   } catch (const FileError& error) {
     throw EntryWriteError(error.what(), false);
   }
   try {
-    FileStream out(fd, InFolderOf(target, temporary));
+    FileStream& out = file->stream();
     std::vector<char> buffer(kPiece);
     while (written < size) {
       const int32_t want = static_cast<int32_t>(std::min<int64_t>(size - written, kPiece));
@@ -140,34 +105,25 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
                               true);
       }
     }
-    out.Close();
+    return file->Release();
   } catch (const EntryWriteError&) {
-    DropEntryTemporary(target, temporary);
     throw;
   } catch (const std::exception& error) {
-    DropEntryTemporary(target, temporary);
     throw EntryWriteError(error.what(), false);
   }
-  return temporary;
 }
 
 void CommitEntryFile(const EntryTarget& target, const std::string& temporary) {
-  const int folder = target.folder->descriptor();
-  // The file stays private while it waits (a generation-1 entry waits for its proof); it gets
-  // the ordinary mode only as it takes its name.
-  const int fd = ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 || ::fchmod(fd, NewFileMode()) != 0 ||
-      ::renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) {
-    const FileError error("Cannot replace", target.path, errno);
-    if (fd >= 0) ::close(fd);
+  try {
+    CommitTemporary(*target.folder, temporary, target.name, target.path, FileAccess::kOrdinary);
+  } catch (const FileError& error) {
     DropEntryTemporary(target, temporary);
     throw EntryWriteError(error.what(), false);
   }
-  ::close(fd);
 }
 
 void DropEntryTemporary(const EntryTarget& target, const std::string& temporary) {
-  ::unlinkat(target.folder->descriptor(), temporary.c_str(), 0);
+  RemoveTemporary(*target.folder, temporary);
 }
 
 void WriteEntryFile(Stream& source, int64_t size, const EntryTarget& target, bool whole_stream,

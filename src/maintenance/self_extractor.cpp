@@ -1,10 +1,5 @@
 #include "maintenance/self_extractor.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "archive/archive_reader.h"
@@ -14,6 +9,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 
 namespace tarnvel {
 
@@ -36,14 +32,6 @@ void AppendWhole(const std::string& source_path, FileStream& output, std::vector
     copied += got;
     progress.ProcessPendingMessages();
   }
-}
-
-// A private sibling of path for writing it in full before it takes its place.
-std::string MakeTemporarySibling(const std::string& path, int* descriptor) {
-  std::string pattern = FolderPart(path) + "." + FileNamePart(path) + ".XXXXXX";
-  *descriptor = ::mkstemp(pattern.data());
-  if (*descriptor < 0) throw FileError("Cannot create file", path, errno);
-  return pattern;
 }
 
 }  // namespace
@@ -73,28 +61,15 @@ SelfExtractorOutcome SelfExtractor::Create(const std::string& archive_path) {
     return SelfExtractorOutcome::kFailed;
   }
 
-  std::string temporary;
   try {
-    int descriptor = -1;
-    temporary = MakeTemporarySibling(output_path_, &descriptor);
-    ::close(descriptor);
-    {
-      FileStream output(temporary, FileStream::Mode::kOpenReadWrite);
-      std::vector<char> buffer(kCopyPiece);
-      AppendWhole(stub_path, output, buffer, progress_);
-      AppendWhole(archive_path, output, buffer, progress_);
-      output.Sync();
-      // Runnable by its owner only: it carries the archive, which may hold private files.
-      if (::fchmod(output.descriptor(), 0700) != 0) {
-        throw FileError("Cannot make executable", temporary, errno);
-      }
-      output.Close();
-    }
-    if (!MoveFile(temporary, output_path_)) {
-      throw FileError("Cannot create file", output_path_, errno);
-    }
+    // Written in full beside its place first; runnable by its owner only, as it carries the
+    // archive, which may hold private files.
+    ReplacementFile output(output_path_, FileAccess::kPrivateProgram);
+    std::vector<char> buffer(kCopyPiece);
+    AppendWhole(stub_path, output.stream(), buffer, progress_);
+    AppendWhole(archive_path, output.stream(), buffer, progress_);
+    output.Commit();
   } catch (const std::exception& error) {
-    if (!temporary.empty()) DeleteFile(temporary);
     user_.Error(output_path_ + " not created: " + error.what());
     return SelfExtractorOutcome::kFailed;
   }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/clear_file_attributes.h"
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -26,7 +27,7 @@ class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) FileCalls::Current().Close(fd_);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -63,7 +64,7 @@ void WriteZeroBlocks(int fd, const std::string& name, int64_t blocks) {
       planned += kShredBlockSize;
       ++count;
     }
-    const ssize_t written = ::pwritev(fd, pieces, count, offset);
+    const ssize_t written = FileCalls::Current().WriteAt(fd, pieces, count, offset);
     pieces[0] = {const_cast<char*>(kZeroBlock), kShredBlockSize};
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -93,10 +94,10 @@ std::string NotShreddedText(const std::string& shown_name, const std::string& re
 // user's own "Shredz.it" is never replaced or deleted. Returns the name used, or empty.
 std::string MoveToShredName(const std::string& path) {
   const std::string target = FolderPart(path) + kShredRenameTarget;
-  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return target;
-  }
-  if (errno == EINVAL && !PathExists(target) && ::rename(path.c_str(), target.c_str()) == 0) {
+  FileCalls& calls = FileCalls::Current();
+  if (calls.Rename(AT_FDCWD, path, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return target;
+  if (errno == EINVAL && !PathExists(target) &&
+      calls.Rename(AT_FDCWD, path, AT_FDCWD, target, 0) == 0) {
     return target;  // a file system without RENAME_NOREPLACE
   }
   return {};
@@ -109,28 +110,32 @@ ShredPassResult ShredFile(const std::string& name, const std::string& shown_name
   if (IsSymbolicLink(name)) return ShredPassResult::kLink;
   // Checked before the attributes are cleared: those belong to every name of the file.
   struct stat own {};
-  if (::lstat(name.c_str(), &own) == 0 && S_ISREG(own.st_mode) && own.st_nlink > 1) {
+  FileCalls& calls = FileCalls::Current();
+  if (calls.LinkStat(name, &own) == 0 && S_ISREG(own.st_mode) && own.st_nlink > 1) {
     user.Error(NotShreddedText(shown_name, RefusalReason(own)));
     return ShredPassResult::kRefused;
   }
   ClearFileAttributes(name, shown_name, user, progress);
 
   // O_NOFOLLOW: a link put in the file's place meanwhile is refused, never written through.
-  Descriptor reader(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  Descriptor reader(calls.Open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
   struct stat before {};
-  if (reader.get() < 0 || ::fstat(reader.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
+  if (reader.get() < 0 || calls.DescriptorStat(reader.get(), &before) != 0 ||
+      !S_ISREG(before.st_mode)) {
     user.Error("Error opening file");
     return ShredPassResult::kNotOpened;
   }
   const int64_t size = before.st_size;
-  ::close(reader.Release());
+  calls.Close(reader.Release());
 
   // No O_TRUNC: truncating would free the file's blocks and let the zeros land in new ones,
   // leaving the old content on the disk.
-  Descriptor writer(::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  Descriptor writer(calls.Open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
   if (writer.get() < 0) throw FileError("Cannot open file", name, errno);
   struct stat now {};
-  if (::fstat(writer.get(), &now) != 0) throw FileError("Cannot open file", name, errno);
+  if (calls.DescriptorStat(writer.get(), &now) != 0) {
+    throw FileError("Cannot open file", name, errno);
+  }
   if (now.st_dev != before.st_dev || now.st_ino != before.st_ino) {
     throw FileError("The file was replaced while it was being overwritten", name);
   }
@@ -140,8 +145,8 @@ ShredPassResult ShredFile(const std::string& name, const std::string& shown_name
     return ShredPassResult::kRefused;
   }
   WriteZeroBlocks(writer.get(), name, (size + kShredBlockSize - 1) / kShredBlockSize);
-  if (::fsync(writer.get()) != 0) throw FileError("Cannot flush file", name, errno);
-  if (::close(writer.Release()) != 0) throw FileError("Cannot write file", name, errno);
+  if (calls.Sync(writer.get()) != 0) throw FileError("Cannot flush file", name, errno);
+  if (calls.Close(writer.Release()) != 0) throw FileError("Cannot write file", name, errno);
   progress.ProcessPendingMessages();
   return ShredPassResult::kOverwritten;
 }
@@ -193,7 +198,7 @@ bool ShredJob::DeleteOne(const std::string& path, const std::string& name, int p
   bool refused = false;
   for (size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    if (::lstat(files[i].c_str(), &st) != 0) continue;
+    if (FileCalls::Current().LinkStat(files[i], &st) != 0) continue;
     const std::string reason = RefusalReason(st);
     if (reason.empty()) continue;
     user_.Error(NotShreddedText(shown_files[i], reason));

@@ -2,13 +2,14 @@
 
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
 #include "platform/paths.h"
 
 namespace tarnvel {
 
 int32_t GetFileAttributes(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (FileCalls::Current().Stat(path, &st) != 0) return -1;
   int32_t value = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
   if ((st.st_mode & S_IWUSR) == 0) value |= kAttrReadOnly;
   const std::string name = FileNamePart(WithoutTrailingSlash(path));
@@ -18,13 +19,14 @@ int32_t GetFileAttributes(const std::string& path) {
 
 bool SetFileAttributes(const std::string& path, int32_t value) {
   struct stat st {};
-  if (value < 0 || ::stat(path.c_str(), &st) != 0) return false;
+  FileCalls& calls = FileCalls::Current();
+  if (value < 0 || calls.Stat(path, &st) != 0) return false;
   mode_t mode = st.st_mode & 07777;
   const mode_t wanted =
       (value & kAttrReadOnly) ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
                               : (mode | S_IWUSR);
   if (wanted == mode) return true;
-  return ::chmod(path.c_str(), wanted) == 0;
+  return calls.ChangeMode(path, wanted) == 0;
 }
 
 }  // namespace tarnvel

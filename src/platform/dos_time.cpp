@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
+
 namespace tarnvel {
 
 int32_t PackDosTime(const CivilTime& t) {
@@ -58,7 +60,7 @@ std::time_t UnixFromDosTime(int32_t value) {
 
 int32_t FileDosTime(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (FileCalls::Current().Stat(path, &st) != 0) return -1;
   return DosTimeFromUnix(st.st_mtime);
 }
 
@@ -70,7 +72,7 @@ bool SetFileDosTime(const std::string& path, int32_t value) {
   times[0].tv_nsec = UTIME_OMIT;  // leave the access time
   times[1].tv_sec = seconds;
   times[1].tv_nsec = 0;
-  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  return FileCalls::Current().SetTimes(path, times) == 0;
 }
 
 }  // namespace tarnvel

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "platform/file_calls.h"
+
 namespace tarnvel {
 
 FileStamp StampOf(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {};
+  if (FileCalls::Current().Stat(path, &info) != 0) return {};
   FileStamp stamp;
   stamp.exists = true;
   stamp.device = static_cast<uint64_t>(info.st_dev);

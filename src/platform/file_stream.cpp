@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 
 namespace tarnvel {
@@ -19,15 +20,16 @@ FileStream::FileStream(const std::string& path, Mode mode, int permissions) : pa
     case Mode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
   // Never block on a FIFO that has no writer: open non-blocking, then insist on a regular file.
-  fd_ = ::open(path.c_str(), flags | O_NONBLOCK, permissions);
+  FileCalls& calls = FileCalls::Current();
+  fd_ = calls.Open(path, flags | O_NONBLOCK, static_cast<mode_t>(permissions));
   if (fd_ < 0) {
     const bool creating = mode == Mode::kCreate || mode == Mode::kCreateNew;
     throw FileError(creating ? "Cannot create file" : "Cannot open file", path, errno);
   }
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (calls.DescriptorStat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd_);
+    calls.Close(fd_);
     fd_ = -1;
     throw FileError("Cannot open file", path, error);
   }
@@ -37,14 +39,14 @@ FileStream::FileStream(const std::string& path, Mode mode, int permissions) : pa
 FileStream::~FileStream() { Close(); }
 
 void FileStream::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) FileCalls::Current().Close(fd_);
   fd_ = -1;
 }
 
 int32_t FileStream::Read(void* buffer, int32_t count) {
   if (count <= 0) return 0;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(count));
+    const ssize_t got = FileCalls::Current().Read(fd_, buffer, static_cast<size_t>(count));
     if (got >= 0) {
       position_ += got;
       return static_cast<int32_t>(got);
@@ -57,7 +59,8 @@ int32_t FileStream::Write(const void* buffer, int32_t count) {
   const auto* in = static_cast<const char*>(buffer);
   int32_t written = 0;
   while (written < count) {
-    const ssize_t put = ::write(fd_, in + written, static_cast<size_t>(count - written));
+    const ssize_t put =
+        FileCalls::Current().Write(fd_, in + written, static_cast<size_t>(count - written));
     if (put < 0) {
       if (errno == EINTR) continue;
       throw FileError("Cannot write file", path_, errno);
@@ -74,7 +77,7 @@ int64_t FileStream::Seek(int64_t offset, Origin origin) {
   const int whence = origin == Origin::kBeginning ? SEEK_SET
                      : origin == Origin::kCurrent ? SEEK_CUR
                                                   : SEEK_END;
-  const off_t result = ::lseek(fd_, offset, whence);
+  const off_t result = FileCalls::Current().Seek(fd_, offset, whence);
   if (result < 0) throw FileError("Cannot seek in file", path_, errno);
   position_ = result;
   return position_;
@@ -82,17 +85,21 @@ int64_t FileStream::Seek(int64_t offset, Origin origin) {
 
 int64_t FileStream::Size() {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw FileError("Cannot read the size of file", path_, errno);
+  if (FileCalls::Current().DescriptorStat(fd_, &st) != 0) {
+    throw FileError("Cannot read the size of file", path_, errno);
+  }
   return st.st_size;
 }
 
 void FileStream::Truncate(int64_t length) {
-  if (::ftruncate(fd_, length) != 0) throw FileError("Cannot truncate file", path_, errno);
+  if (FileCalls::Current().Truncate(fd_, length) != 0) {
+    throw FileError("Cannot truncate file", path_, errno);
+  }
   if (position_ > length) Seek(length, Origin::kBeginning);
 }
 
 void FileStream::Sync() {
-  if (::fsync(fd_) != 0) throw FileError("Cannot flush file", path_, errno);
+  if (FileCalls::Current().Sync(fd_) != 0) throw FileError("Cannot flush file", path_, errno);
 }
 
 }  // namespace tarnvel

@@ -2,15 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 
@@ -18,32 +17,32 @@ namespace tarnvel {
 
 bool FileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return FileCalls::Current().Stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && FileCalls::Current().Stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool PathExists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return FileCalls::Current().LinkStat(path, &st) == 0;
 }
 
 bool IsSymbolicLink(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return FileCalls::Current().LinkStat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 int64_t FileSize(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (FileCalls::Current().Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return st.st_size;
 }
 
 bool DeleteFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  return FileCalls::Current().Unlink(AT_FDCWD, path, 0) == 0 || errno == ENOENT;
 }
 
 bool DeleteFileRetrying(const std::string& path) {
@@ -55,22 +54,23 @@ bool DeleteFileRetrying(const std::string& path) {
 }
 
 bool CopyFile(const std::string& source, const std::string& destination, int permissions) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  FileCalls& calls = FileCalls::Current();
+  const int in = calls.Open(source, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (in < 0) return false;
   struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
+  if (calls.DescriptorStat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    calls.Close(in);
     return false;
   }
-  const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                         static_cast<mode_t>(permissions));
+  const int out = calls.Open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                             static_cast<mode_t>(permissions));
   if (out < 0) {
-    ::close(in);
+    calls.Close(in);
     return false;
   }
   bool ok = true;
   for (;;) {
-    const ssize_t moved = ::sendfile(out, in, nullptr, 1 << 30);
+    const ssize_t moved = calls.SendFile(out, in, 1 << 30);
     if (moved == 0) break;
     if (moved < 0) {
       if (errno == EINTR) continue;
@@ -78,63 +78,88 @@ bool CopyFile(const std::string& source, const std::string& destination, int per
       break;
     }
   }
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (!ok) ::unlink(destination.c_str());
+  ok = calls.Close(out) == 0 && ok;
+  calls.Close(in);
+  if (!ok) calls.Unlink(AT_FDCWD, destination, 0);
   return ok;
 }
 
 bool MoveFile(const std::string& source, const std::string& destination) {
-  return ::rename(source.c_str(), destination.c_str()) == 0;
+  return FileCalls::Current().Rename(AT_FDCWD, source, AT_FDCWD, destination, 0) == 0;
 }
 
-bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+bool SetFileMode(const std::string& path, int mode) {
+  return FileCalls::Current().ChangeMode(path, static_cast<mode_t>(mode)) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  FileCalls& calls = FileCalls::Current();
+  struct stat sa {}, sb {};
+  return calls.Stat(a, &sa) == 0 && calls.Stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool CreateFolder(const std::string& path) {
+  return FileCalls::Current().MakeFolder(AT_FDCWD, path, 0755) == 0;
+}
 
 std::string CreateUniqueFile(const std::string& folder, const std::string& suffix) {
-  std::string pattern = WithTrailingSlash(folder.empty() ? "." : folder) + ".tarnvel-XXXXXX" + suffix;
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+  const std::string pattern =
+      WithTrailingSlash(folder.empty() ? "." : folder) + ".tarnvel-XXXXXX" + suffix;
+  std::string name = pattern;
+  FileCalls& calls = FileCalls::Current();
+  const int fd = calls.CreateUniqueFile(name, static_cast<int>(suffix.size()));
   if (fd < 0) throw FileError("Cannot create file", pattern, errno);
-  ::close(fd);
-  return name.data();
+  calls.Close(fd);
+  return name;
 }
 
 bool CreatePrivateFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), kPrivateFolderMode) == 0;
+  return FileCalls::Current().MakeFolder(AT_FDCWD, path, kPrivateFolderMode) == 0;
 }
 
 bool CreateFolderPath(const std::string& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  return FolderExists(path);
+  const std::string folder = WithoutTrailingSlash(path);
+  if (folder.empty() || FolderExists(folder)) return !folder.empty();
+  const std::string parent = WithoutTrailingSlash(FolderPart(folder));
+  if (!parent.empty() && parent != folder) CreateFolderPath(parent);
+  FileCalls::Current().MakeFolder(AT_FDCWD, folder, 0777);  // the umask decides, as for mkdir -p
+  return FolderExists(folder);
 }
 
 void RemoveTree(const std::string& path) {
-  std::error_code error;
-  std::filesystem::remove_all(path, error);
+  FileCalls& calls = FileCalls::Current();
+  struct stat own {};
+  if (calls.LinkStat(path, &own) != 0) return;
+  if (S_ISDIR(own.st_mode)) {
+    for (const auto& entry : ListFolder(path)) RemoveTree(JoinPath(path, entry.name));
+    calls.Unlink(AT_FDCWD, path, AT_REMOVEDIR);
+  } else {
+    calls.Unlink(AT_FDCWD, path, 0);
+  }
 }
 
 namespace {
 
 // Lists folder into entries; 0, or the errno of the failed opening or reading.
 int ListFolderInto(const std::string& folder, std::vector<FolderEntry>& entries) {
-  DIR* dir = ::opendir(folder.c_str());
+  FileCalls& calls = FileCalls::Current();
+  DIR* dir = calls.OpenListing(folder);
   if (dir == nullptr) return errno;
   for (;;) {
     errno = 0;  // readdir tells the end from a failure only through errno
-    const dirent* item = ::readdir(dir);
+    const dirent* item = calls.ReadListing(dir);
     if (item == nullptr) break;
     const std::string name = item->d_name;
     if (name == "." || name == "..") continue;
     const std::string path = JoinPath(folder, name);
     struct stat own {};
-    if (::lstat(path.c_str(), &own) != 0) continue;
+    if (calls.LinkStat(path, &own) != 0) continue;
     FolderEntry entry;
     entry.name = name;
     if (S_ISLNK(own.st_mode)) {
       struct stat target {};
-      if (::stat(path.c_str(), &target) != 0) {
+      if (calls.Stat(path, &target) != 0) {
         entry.kind = FolderEntry::Kind::kBroken;
       } else if (S_ISDIR(target.st_mode)) {
         entry.kind = FolderEntry::Kind::kFolderLink;
@@ -155,7 +180,7 @@ int ListFolderInto(const std::string& folder, std::vector<FolderEntry>& entries)
     entries.push_back(std::move(entry));
   }
   const int error_number = errno;
-  ::closedir(dir);
+  calls.CloseListing(dir);
   return error_number;
 }
 

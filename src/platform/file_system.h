@@ -37,6 +37,11 @@ bool MoveFile(const std::string& source, const std::string& destination);
 // and returns its path. Throws FileError when the folder takes no new file.
 std::string CreateUniqueFile(const std::string& folder, const std::string& suffix);
 
+// Sets the permission bits of path (links followed); false with errno set on failure.
+bool SetFileMode(const std::string& path, int mode);
+// True when both paths name one existing file (links followed).
+bool SameFile(const std::string& a, const std::string& b);
+
 bool CreateFolder(const std::string& path);
 // A folder for the program's own files: kPrivateFolderMode.
 bool CreatePrivateFolder(const std::string& path);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_calls.h"
+
 namespace tarnvel {
 
 namespace {
@@ -45,7 +47,8 @@ std::string Reason(const std::string& what, const std::string& path, int error_n
 bool ReadLinkAt(int folder, const std::string& name, std::string& target) {
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    const ssize_t length =
+        FileCalls::Current().ReadLinkAt(folder, name, buffer.data(), buffer.size());
     if (length < 0) return false;
     if (static_cast<size_t>(length) < buffer.size()) {
       target.assign(buffer.data(), static_cast<size_t>(length));
@@ -62,7 +65,7 @@ bool ReadLinkAt(int folder, const std::string& name, std::string& target) {
 }  // namespace
 
 OpenFolder::~OpenFolder() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) FileCalls::Current().Close(descriptor_);
 }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
@@ -70,7 +73,7 @@ OpenFolder::OpenFolder(OpenFolder&& other) noexcept
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ >= 0) FileCalls::Current().Close(descriptor_);
     descriptor_ = std::exchange(other.descriptor_, -1);
   }
   return *this;
@@ -78,8 +81,9 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 
 OpenFolder OpenFolderPath(const std::string& start, const std::string& below, LinkRule rule,
                           WalkFailure& failure) {
+  FileCalls& calls = FileCalls::Current();
   std::string shown = start;
-  OpenFolder folder(::open(start.c_str(), kFolderFlags));
+  OpenFolder folder(calls.Open(start, kFolderFlags, 0));
   if (!folder.is_open()) {
     failure.reason = Reason("Cannot open folder", shown, errno);
     return {};
@@ -97,7 +101,7 @@ OpenFolder OpenFolderPath(const std::string& start, const std::string& below, Li
   while (!pending.empty()) {
     const std::string name = pending.front();
     const std::string here = Joined(shown, name);
-    OpenFolder next(::openat(folder.descriptor(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    OpenFolder next(calls.OpenAt(folder.descriptor(), name, kFolderFlags | O_NOFOLLOW, 0));
     if (next.is_open()) {
       folder = std::move(next);
       shown = here;
@@ -107,7 +111,7 @@ OpenFolder OpenFolderPath(const std::string& start, const std::string& below, Li
     }
     const int open_error = errno;
     if (open_error == ENOENT && !made) {
-      if (::mkdirat(folder.descriptor(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+      if (calls.MakeFolder(folder.descriptor(), name, 0777) != 0 && errno != EEXIST) {
         failure.reason = Reason("Cannot create folder", here, errno);
         return {};
       }
@@ -116,7 +120,7 @@ OpenFolder OpenFolderPath(const std::string& start, const std::string& below, Li
     }
     struct stat link {};
     if ((open_error != ELOOP && open_error != ENOTDIR) ||
-        ::fstatat(folder.descriptor(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+        calls.StatAt(folder.descriptor(), name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
       failure.reason = Reason("Cannot open folder", here, open_error);
       return {};
     }
@@ -141,7 +145,7 @@ OpenFolder OpenFolderPath(const std::string& start, const std::string& below, Li
     }
     pending.pop_front();
     if (!target.empty() && target.front() == '/') {
-      folder = OpenFolder(::open("/", kFolderFlags));
+      folder = OpenFolder(calls.Open("/", kFolderFlags, 0));
       shown = "/";
       if (!folder.is_open()) {
         failure.reason = Reason("Cannot open folder", shown, errno);

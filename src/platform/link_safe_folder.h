@@ -7,7 +7,8 @@
 // the administrator's) and walks its target by the same rule. Missing folders are made
 // relative to their parent's descriptor, never by path.
 //
-// Plain POSIX and the standard library only: the extractor stub compiles this file as well.
+// Plain POSIX and the standard library only: the extractor stub compiles this file as well
+// (with platform/file_calls.cpp, whose real calls it always uses).
 // Failures come back as a reason naming the path, never as an exception.
 
 #include <string>

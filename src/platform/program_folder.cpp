@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -18,17 +19,19 @@ namespace tarnvel {
 
 std::string ExecutableFolder() {
   char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  const ssize_t length =
+      FileCalls::Current().ReadLinkAt(AT_FDCWD, "/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return "./";
   return FolderPart(std::string(buffer, static_cast<size_t>(length)));
 }
 
 bool FolderIsWritable(const std::string& folder) {
   std::string probe = WithTrailingSlash(folder) + ".tarnvel-probe-XXXXXX";
-  const int fd = ::mkstemp(probe.data());
+  FileCalls& calls = FileCalls::Current();
+  const int fd = calls.CreateUniqueFile(probe, 0);
   if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(probe.c_str());
+  calls.Close(fd);
+  calls.Unlink(AT_FDCWD, probe, 0);
   return true;
 }
 
@@ -58,7 +61,7 @@ void CreatePrivateFolderPath(const std::string& folder) {
   if (FolderExists(path)) return;
   const std::string parent = WithoutTrailingSlash(FolderPart(path));
   if (!parent.empty()) CreatePrivateFolderPath(parent);
-  if (::mkdir(path.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+  if (FileCalls::Current().MakeFolder(AT_FDCWD, path, kPrivateFolderMode) != 0 && errno != EEXIST) {
     throw FileError("Cannot create folder", path, errno);
   }
 }

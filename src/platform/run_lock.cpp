@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -14,19 +15,20 @@ namespace tarnvel {
 
 std::unique_ptr<RunLock> RunLock::TryTake(const std::string& program_folder) {
   const std::string path = JoinPath(program_folder, kRunLockName);
+  FileCalls& calls = FileCalls::Current();
   const int descriptor =
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+      calls.Open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
   if (descriptor < 0) throw FileError("Cannot create file", path, errno);
-  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+  while (calls.Lock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
-    ::close(descriptor);
+    calls.Close(descriptor);
     if (error == EWOULDBLOCK) return nullptr;
     throw FileError("Cannot lock file", path, error);
   }
   return std::unique_ptr<RunLock>(new RunLock(descriptor));
 }
 
-RunLock::~RunLock() { ::close(descriptor_); }
+RunLock::~RunLock() { FileCalls::Current().Close(descriptor_); }
 
 }  // namespace tarnvel

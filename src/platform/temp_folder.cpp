@@ -3,8 +3,8 @@
 #include <stdlib.h>
 
 #include <cerrno>
-#include <vector>
 
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -14,12 +14,11 @@ namespace tarnvel {
 TempFolder::TempFolder() {
   const char* base = ::getenv("TMPDIR");
   std::string pattern = WithTrailingSlash(base && *base ? base : "/tmp") + "tarnvel-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) {
+  std::string name = pattern;
+  if (!FileCalls::Current().CreateUniqueFolder(name)) {
     throw FileError("Cannot create temporary folder", pattern, errno);
   }
-  path_ = WithTrailingSlash(buffer.data());
+  path_ = WithTrailingSlash(name);
 }
 
 TempFolder::~TempFolder() { RemoveTree(path_); }

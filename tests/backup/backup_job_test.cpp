@@ -1,12 +1,10 @@
 #include "backup/backup_job.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -17,11 +15,13 @@
 #include "archive/entry_stream.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
+#include "platform/file_calls.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/run_lock.h"
 #include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
+#include "support/faulty_file_calls.h"
 #include "support/file_modes.h"
 #include "support/noise_bytes.h"
 #include "support/scripted_user.h"
@@ -395,18 +395,17 @@ TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) 
 }
 
 TEST_F(BackupJobTest, AFailedAppendIsCutBackAndTheArchiveStaysReadable) {
-  // A file-size limit makes every write past 150 KB fail, as a full disk would.
+  // Every write past 150 KB fails, as on a full disk.
   for (int i = 0; i < 4; ++i) {
     source.Write("docs/f" + std::to_string(i), NoiseBytes(60000, 10 + i));
   }
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limited = saved;
-  limited.rlim_cur = 150000;
-  ::setrlimit(RLIMIT_FSIZE, &limited);
-  const BackupOutcome outcome = Job().Run();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
+  testing::FaultyFileCalls limited;
+  limited.LimitFileSize(150000, EFBIG);
+  BackupOutcome outcome;
+  {
+    ScopedFileCalls installed(limited);
+    outcome = Job().Run();
+  }
 
   ASSERT_EQ(outcome, BackupOutcome::kPlaced);
   const auto entries = ArchiveReader(Job().archive_path()).Entries();

@@ -4,16 +4,16 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
 
 #include "maintenance/archive_deletion.h"
+#include "platform/file_calls.h"
 #include "platform/file_system.h"
+#include "support/faulty_file_calls.h"
 #include "support/scripted_user.h"
 #include "support/temp_dir.h"
 
@@ -409,7 +409,7 @@ TEST(DelArcBtnClick, AUsersOwnShredzItIsNeverReplaced) {
   EXPECT_EQ(ReadFile(files.folder + "Shredz.it"), "the user's file");
 }
 
-// A write that fails part way (here: beyond the process's file-size limit) is reported for
+// A write that fails part way (here: past a file-size limit) is reported for
 // its pass, the other files go on, and the final notice is not shown.
 TEST(DelArcBtnClick, AFailedOverwriteIsReportedAndTheOthersGoOn) {
   DeletionFolder files;
@@ -420,15 +420,13 @@ TEST(DelArcBtnClick, AFailedOverwriteIsReportedAndTheOthersGoOn) {
   user.answers = {true};
   SilentProgress progress;
 
-  rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 5500;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const ShredOutcome outcome = deletion.DelArcBtnClick(user, progress);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, old_handler);
+  testing::FaultyFileCalls limited;
+  limited.LimitFileSize(5500, EFBIG);
+  ShredOutcome outcome;
+  {
+    ScopedFileCalls installed(limited);
+    outcome = deletion.DelArcBtnClick(user, progress);
+  }
 
   EXPECT_EQ(outcome, ShredOutcome::kFailures);
   EXPECT_EQ(user.Texts(), (std::vector<std::string>{"Error deleting big.all Archive"}));
