@@ -81,7 +81,7 @@ struct FaultRun {
   Settings settings;
   testing::ScriptedUser user;
   SilentProgress progress;
-  BackupControls controls;
+  JobStateObserver controls;
   testing::FakeEnvironment environment;
   FaultyFileCalls calls;
 

@@ -78,7 +78,8 @@ TEST_P(RestoreFaults, EachCallFailingInTurnLeavesNoHalfWrittenFile) {
     RestoreResult result;
     {
       ScopedFileCalls installed(calls);
-      result = window.Restore1Click([](const std::string&) { return std::string(); });
+      ASSERT_TRUE(window.ReadyToRestore());
+      result = window.RestoreSelected("");
     }
     if (!faulty) {
       ASSERT_TRUE(result.failed.empty());
@@ -138,7 +139,7 @@ TEST_P(RewriteFaults, EachCallFailingInTurnKeepsTheOldArchiveByteForByte) {
     {
       ScopedFileCalls installed(calls);
       try {
-        deleted = window.DeleteSelectedItemsFromArchive1Click();
+        deleted = window.DeleteSelectedItems();
       } catch (const std::exception& error) {
         thrown = error.what();
       }
