@@ -355,5 +355,22 @@ TEST_F(RoundTripTorture, EveryFileNotListedAsLeftOutComesBackWithItsBytesDateAnd
   ExpectRestored(tree_.root(), start, end);
 }
 
+// Fails today: the run escapes the name once for the ErrorLog and tarnvel-cli escapes the
+// message again, so the break shows as "\x5cx0d". Enable with the fix.
+TEST(LeftOutNames, DISABLED_ALineBreakIsShownOnceEscapedOnTheCommandLine) {
+  TestFolder program, target, source;
+  source.Write("Icon\r", "left out");
+  source.Write("dir\nbreak/inner.txt", "left out");
+  source.Write("kept.txt", "kept");
+  const CliResult backup = RunCli({"--program-folder", program.path(), "backup", "--target",
+                                   target.path(), "--source", source.path(), "--this-time-only"});
+  EXPECT_EQ(backup.status, 1);
+  for (const std::string name : {"Icon\\x0d", "dir\\x0abreak"}) {
+    EXPECT_NE(backup.err.find("Not backing up " + source / name + "... " + kLineBreak + "\n"),
+              std::string::npos)
+        << backup.err;
+  }
+}
+
 }  // namespace
 }  // namespace tarnvel
