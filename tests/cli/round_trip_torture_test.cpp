@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -191,7 +190,7 @@ class ChangingFiles {
         std::fprintf(file, "appended line %d\n", round);
         std::fclose(file);
         Replace();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
   }
@@ -208,24 +207,24 @@ class ChangingFiles {
   bool WasGrowing(const std::string& bytes) const {
     return bytes.size() >= 2 * kBlock && final_growing_.compare(0, bytes.size(), bytes) == 0;
   }
-  bool WasReplaced(const std::string& bytes) {
-    std::lock_guard lock(mutex_);
-    return versions_.count(bytes) == 1;
+  bool WasReplaced(const std::string& bytes) const {
+    unsigned version = 0;
+    return std::sscanf(bytes.c_str(), "version %u", &version) == 1 && version < versions_ &&
+           bytes == Version(version);
   }
 
  private:
+  static std::string Version(unsigned version) {
+    return Repeated("version " + std::to_string(version) + "\n", 1000 + 7 * (version % 100));
+  }
   void Replace() {
-    std::lock_guard lock(mutex_);
-    const std::string bytes = Repeated("version " + std::to_string(versions_.size()) + "\n",
-                                       1000 + 7 * versions_.size());
-    versions_.insert(bytes);
-    testing::WriteFile(replaced_ + ".new", bytes);
+    testing::WriteFile(replaced_ + ".new", Version(versions_));
     std::rename((replaced_ + ".new").c_str(), replaced_.c_str());
+    ++versions_;
   }
 
   std::string growing_, replaced_, final_growing_;
-  std::mutex mutex_;
-  std::set<std::string> versions_;
+  std::atomic<unsigned> versions_{0};  // written so far
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };
