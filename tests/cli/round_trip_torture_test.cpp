@@ -11,10 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <set>
+#include <memory>
 #include <sstream>
 #include <thread>
 
