@@ -1,15 +1,39 @@
 // The ideal for the archive format: every file of a tree compressed into its own bzip2 stream
-// (block size 9), in memory, doing nothing else. The backup run is measured against this.
+// (block size 9), in memory, doing nothing else. Each file is taken in with one read of its
+// whole size, so the reference spends nothing on input that the program would not.
 //
 //   ideal_bzip2_bench FOLDER   prints files, bytes in and bytes out
 
 #include <bzlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <vector>
+
+namespace {
+
+// The whole file into input; false (with errno) when it cannot be read.
+bool ReadWhole(const std::filesystem::path& path, size_t size, std::vector<char>& input) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  input.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(file, input.data() + got, size - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  input.resize(got);
+  ::close(file);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,8 +44,10 @@ int main(int argc, char** argv) {
   long long files = 0, bytes_in = 0, bytes_out = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    input.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!ReadWhole(entry.path(), entry.file_size(), input)) {
+      std::cerr << entry.path() << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
     // The library's bound for one buffer: input + 1% + 600 bytes.
     output.resize(input.size() + input.size() / 100 + 601);
     unsigned int out_length = static_cast<unsigned int>(output.size());

@@ -1,70 +1,76 @@
 #!/usr/bin/env bash
 # Archive Maintenance beside the references:
-#   restoring every entry of a large archive (the program's own backup of the 200 MB mixed
-#   corpus, one stream per file):
-#       reference   bzip2 -dc STREAMS > FILE     (the archive's data section, end to end)
-#       program     tarnvel-cli restore ARCHIVE --to DIR
-#     goal: program/reference at most 1.10;
+#   restoring every entry and verifying the program's own backup of two trees (the mixed
+#   corpus, MIXED_MB default 200 MB, and 50,000 small files), beside a tar.bz2 of the same files:
+#       bzip2 -dc TAR.BZ2                   expanding, one thread, nothing written
+#       tar -xf TAR.BZ2 -C DIR             expanding and writing the files, one thread
+#       lbzip2 -dc -n CPUS TAR.BZ2         expanding on every CPU
+#       tarnvel-cli restore ARCHIVE --to DIR, tarnvel-cli verify ARCHIVE
+#     goal: restore and verify at most 0.60x bzip2 -dc on every core;
 #   a 100,000-entry archive opened and its view model built (goal under 1 s), sorted by each
 #   column with two header clicks (goal under 0.3 s each), peak memory (goal under 200 MB).
-# Restore runs alternate between reference and program; medians of RUNS runs (default 3).
-#   bench/maintenance.sh [RUNS]        (BUILD_DIR and BENCH_DIR may be set)
+# The commands alternate run by run; medians of wall and CPU time (user + system) of RUNS runs
+# (default 3), and the program's ratio to each reference.
+#   bench/maintenance.sh [RUNS]        (BUILD_DIR, BENCH_DIR and MIXED_MB may be set)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 build=$(realpath "${BUILD_DIR:-build}")
-work=${BENCH_DIR:-/tmp/tarnvel-bench}/maintenance
+bench_dir=${BENCH_DIR:-/tmp/tarnvel-bench}
+work=$bench_dir/maintenance
+mixed_mb=${MIXED_MB:-200}
 cli="$build/tarnvel-cli"
 view_bench="$build/bench/maintenance_view_bench"
 [ -x "$cli" ] && [ -x "$view_bench" ] ||
   { echo "build first: cmake --build $build --target tarnvel-cli maintenance_view_bench" >&2; exit 1; }
-mkdir -p "$work"
+timing_dir="$work/timing"
+mkdir -p "$timing_dir"
+source bench/timing.sh
+ensure_parallel_peers
+cpus=$(usable_cpus)
 
-# seconds_and_peak COMMAND...: one timed run, prints "wall_seconds peak_kb cpu_seconds" (cpu:
-# user + system of the command and its children; on a busy machine the steadier figure).
-seconds_and_peak() {
-  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
-    { cat "$work/stderr.txt" >&2; exit 1; }
-  awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time.txt"
-}
-median() { sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
-
-# The large archive: the program's own backup of the mixed corpus, and its data section.
-corpus=${BENCH_DIR:-/tmp/tarnvel-bench}/mixed
-[ -d "$corpus" ] || bench/make_corpus.py mixed "$corpus"
-if [ ! -f "$work/mixed.all" ] || [ ! -f "$work/mixed.streams" ]; then
+# archive_of NAME CORPUS: the program's backup of CORPUS as $work/NAME.all and a tar.bz2 of
+# the same files as $work/NAME.tar.bz2, made once.
+archive_of() {
+  local name=$1 corpus=$2
+  [ -f "$work/$name.all" ] && [ -f "$work/$name.tar.bz2" ] && return
   rm -rf "$work/program" "$work/target"
   mkdir -p "$work/program" "$work/target"
   "$cli" --program-folder "$work/program" backup --target "$work/target" --source "$corpus" \
     --this-time-only >"$work/backup.out"
-  mv "$(tail -n 1 "$work/backup.out")" "$work/mixed.all"
-  catalogue_length=$(od -An -tu4 -N4 "$work/mixed.all" | tr -d ' ')
-  tail -c +$((9 + catalogue_length)) "$work/mixed.all" >"$work/mixed.streams"
+  mv "$(tail -n 1 "$work/backup.out")" "$work/$name.all"
+  tar -cf - -C "$corpus" . | bzip2 -9 >"$work/$name.tar.bz2"
   rm -rf "$work/program" "$work/target"
-fi
-entries=$("$cli" info "$work/mixed.all" | sed -n 2p | awk '{ print $1 }')
+}
 
-ref_times=(); our_times=(); ref_cpus=(); our_cpus=(); our_peak=0
-for _ in $(seq "$runs"); do
-  rm -f "$work/reference.out"
-  read -r s _ c < <(seconds_and_peak sh -c "bzip2 -dc '$work/mixed.streams' > '$work/reference.out'")
-  ref_times+=("$s"); ref_cpus+=("$c")
-  rm -f "$work/reference.out"
-  rm -rf "$work/restored"
-  read -r s kb c < <(seconds_and_peak "$cli" restore "$work/mixed.all" --to "$work/restored")
-  our_times+=("$s"); our_cpus+=("$c"); [ "$kb" -gt "$our_peak" ] && our_peak=$kb
-  rm -rf "$work/restored"
+echo "restore and verify, medians of $runs alternating runs, $cpus CPUs"
+bench/make_corpus.py mixed "$bench_dir/mixed-$mixed_mb" "$mixed_mb"
+bench/make_corpus.py small "$bench_dir/small50k"
+for corpus in "mixed-$mixed_mb" small50k; do
+  archive_of "$corpus" "$bench_dir/$corpus"
+  archive="$work/$corpus.all"
+  tarball="$work/$corpus.tar.bz2"
+  forget
+  for _ in $(seq "$runs"); do
+    timed bzip2_dc sh -c "bzip2 -dc '$tarball' >/dev/null"
+    rm -rf "$work/untarred" && mkdir -p "$work/untarred"
+    timed tar_x tar -xf "$tarball" -C "$work/untarred"
+    rm -rf "$work/untarred"
+    timed lbzip2_dc sh -c "lbzip2 -dc -n $cpus '$tarball' >/dev/null"
+    rm -rf "$work/restored"
+    timed restore "$cli" restore "$archive" --to "$work/restored"
+    rm -rf "$work/restored"
+    timed verify "$cli" verify "$archive"
+  done
+  echo "$corpus ($("$cli" info "$archive" | sed -n 2p | awk '{ print $1 }') entries," \
+    "$(du -sm "$bench_dir/$corpus" | cut -f1) MB)"
+  report_row "bzip2 -dc" bzip2_dc restore
+  report_row "tar -xf" tar_x restore
+  report_row "lbzip2 -dc -n $cpus" lbzip2_dc restore
+  report_row "tarnvel-cli restore" restore
+  report_row "bzip2 -dc (to verify)" bzip2_dc verify
+  report_row "tarnvel-cli verify" verify
 done
-ref=$(printf '%s\n' "${ref_times[@]}" | median)
-our=$(printf '%s\n' "${our_times[@]}" | median)
-ref_cpu=$(printf '%s\n' "${ref_cpus[@]}" | median)
-our_cpu=$(printf '%s\n' "${our_cpus[@]}" | median)
-echo "restore every entry ($entries files, $(du -sm "$corpus" | cut -f1) MB), medians of $runs runs"
-printf '  reference bzip2 -dc     %6.2f s   (cpu %6.2f s)\n' "$ref" "$ref_cpu"
-printf '  tarnvel-cli restore     %6.2f s   (cpu %6.2f s)   peak %d MB\n' "$our" "$our_cpu" \
-  $((our_peak / 1024))
-printf '  ratio                   %6.2f     (cpu %6.2f)     goal at most 1.10\n' \
-  "$(echo "$our / $ref" | bc -l)" "$(echo "$our_cpu / $ref_cpu" | bc -l)"
 
 # The 100,000-entry archive and the view model.
 [ -f "$work/entries-100000.all" ] || "$view_bench" make "$work/entries-100000.all" 100000

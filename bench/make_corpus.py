@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Generates the benchmark corpora, the same bytes on every run.
 
-  make_corpus.py mixed FOLDER   about 200 MB: text, source-like, random and repetitive files
-                                from 1 KB to 4 MB, in nested folders
-  make_corpus.py small FOLDER   20,000 files of 1-4 KB of text
+  make_corpus.py mixed FOLDER [MB]   about MB (default 200) MB: text, source-like, random and
+                                     repetitive files from 1 KB to 4 MB, in nested folders
+  make_corpus.py small FOLDER        50,000 files of 1-4 KB of text
   make_corpus.py huge FOLDER    one 1 GiB file (plus a small one), for peak memory
 """
 import os
@@ -38,10 +38,10 @@ def write(path, data):
         f.write(data)
 
 
-def mixed(folder):
+def mixed(folder, megabytes="200"):
     rng = random.Random(1)
     total, index = 0, 0
-    while total < 200 * 1024 * 1024:
+    while total < int(megabytes) * 1024 * 1024:
         kind = index % 4
         size = int(rng.choice([1, 4, 16, 64, 256, 1024, 4096]) * 1024 * rng.uniform(0.5, 1.0))
         if kind == 0:
@@ -60,7 +60,7 @@ def mixed(folder):
 
 def small(folder):
     rng = random.Random(2)
-    for index in range(20000):
+    for index in range(50000):
         write(os.path.join(folder, "d%03d" % (index // 200), "f%05d.txt" % index),
               text(rng, rng.randint(1024, 4096)))
 
@@ -79,4 +79,4 @@ if __name__ == "__main__":
     kind, folder = sys.argv[1], sys.argv[2]
     if os.path.isdir(folder) and os.listdir(folder):
         sys.exit(0)  # already made
-    {"mixed": mixed, "small": small, "huge": huge}[kind](folder)
+    {"mixed": mixed, "small": small, "huge": huge}[kind](folder, *sys.argv[3:])
