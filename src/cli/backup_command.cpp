@@ -11,6 +11,7 @@
 #include "ftp/ftp_upload.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/usable_cpus.h"
 
 namespace tarnvel::cli {
 
@@ -21,7 +22,10 @@ int Backup(Context& context, Arguments& arguments) {
   const auto sources = arguments.TakeAll("--source");
   const bool this_time_only = arguments.TakeFlag("--this-time-only");
   const bool upload = arguments.TakeFlag("--upload");
+  const auto threads = arguments.TakeOption("--threads");
   arguments.Positional(0);
+  const int thread_count = threads ? ParseInteger(*threads, "--threads") : UsableCpuCount();
+  if (thread_count < 1) throw UsageError("--threads must be at least 1: " + *threads);
 
   SettingsStore store(context.program_folder);
   Settings settings;
@@ -47,6 +51,7 @@ int Backup(Context& context, Arguments& arguments) {
   made_by = &job;
   job.this_time_only = this_time_only;
   job.upload_after_backup = upload;
+  job.threads = thread_count;
   context.progress.CatchInterrupt();
   const auto started = std::chrono::steady_clock::now();
   const BackupOutcome outcome = job.Run();
@@ -62,8 +67,9 @@ int Backup(Context& context, Arguments& arguments) {
 }
 
 const RegisterCommand kBackup({"backup",
-                               "[--target DIR] [--source DIR]... [--this-time-only] [--upload]",
-                               "back up the source folders into a dated archive below the target",
+                               "[--target DIR] [--source DIR]... [--this-time-only] [--upload] [--threads N]",
+                               "back up the source folders into a dated archive below the target, compressing on N\n"
+                               "      threads (default: every CPU it may run on); the archive is the same for any N",
                                Backup});
 
 }  // namespace
