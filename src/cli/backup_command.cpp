@@ -68,8 +68,8 @@ int Backup(Context& context, Arguments& arguments) {
 
 const RegisterCommand kBackup({"backup",
                                "[--target DIR] [--source DIR]... [--this-time-only] [--upload] [--threads N]",
-                               "back up the source folders into a dated archive below the target, compressing on N\n"
-                               "      threads (default: every CPU it may run on); the archive is the same for any N",
+                               "back up the source folders into a dated archive below the target, on N threads\n"
+                               "      (default: every CPU it may run on), the same archive for any N",
                                Backup});
 
 }  // namespace
