@@ -32,7 +32,7 @@ namespace tarnvel {
 class OrderedFileCompressor {
  public:
   // Finished streams waiting for their turn hold about this much memory before workers wait.
-  static constexpr int64_t kWaitingBudget = int64_t{16} << 20;
+  static constexpr int64_t kWaitingBudget = int64_t{8} << 20;
 
   // files must outlive this object. A file found bigger than largest_file is not compressed.
   // threads below 1 count as 1.
