@@ -15,7 +15,7 @@ namespace {
 
 constexpr auto kPendingMessagesInterval = std::chrono::milliseconds(50);
 
-// A worker's stream in memory.
+// A worker's stream in memory; only written to.
 class StringSink : public Stream {
  public:
   explicit StringSink(std::string& bytes) : bytes_(bytes) {}
