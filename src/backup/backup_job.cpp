@@ -5,11 +5,11 @@
 #include <exception>
 
 #include "archive/archive_writer.h"
-#include "archive/bz_streams.h"
 #include "archive/catalogue.h"
 #include "archive/catalogue_record.h"
 #include "backup/archive_placement.h"
 #include "backup/leftover_working_files.h"
+#include "backup/ordered_file_compressor.h"
 #include "core/terminal_text.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
@@ -273,13 +273,14 @@ BackupOutcome BackupJob::BuildArchive(const std::string& working_data_file) {
     {
       ByteProgressScope bytes(progress_, listed_bytes_);
       FileStream working_data(working_data_file, FileStream::Mode::kCreateNew, kPrivateFileMode);
+      OrderedFileCompressor compressor(file_list_, threads, kLargestArchivedFile, progress_);
       progress_.SetMaximum(static_cast<int64_t>(file_list_.size()) - 1);
       progress_.SetPosition(0);
       for (size_t i = 0; i < file_list_.size(); ++i) {
         if (progress_.CancelRequested() && AskToCancel(working_data_file, working_data)) {
           return BackupOutcome::kCancelled;
         }
-        ArchiveOneFile(file_list_[i], working_data, catalogue);
+        ArchiveOneFile(file_list_[i], compressor, working_data, catalogue);
         progress_.SetPosition(static_cast<int64_t>(i));
         progress_.ProcessPendingMessages();
       }
@@ -347,12 +348,11 @@ BackupOutcome BackupJob::KeepLocally(const std::string& message,
   return BackupOutcome::kKeptLocally;
 }
 
-// Each file is compressed straight from the source into the working data file: no
-// temporary copy and no separate compressed file, which for small files would cost more than
-// the compression itself. The size recorded is what was read, so the catalogue always
-// describes the stream beside it.
-void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_data,
-                               std::vector<std::string>& catalogue) {
+// Each file's stream is appended to the working data file at its turn in the list, so every
+// check on the growing archive happens in that order whatever the threads. The size recorded
+// is what was read, so the catalogue always describes the stream beside it.
+void BackupJob::ArchiveOneFile(const std::string& source, OrderedFileCompressor& compressor,
+                               FileStream& working_data, std::vector<std::string>& catalogue) {
   int32_t attributes = GetFileAttributes(source);
   if (attributes > kAttrArchive) attributes -= kAttrArchive;
   const int32_t modified = FileDosTime(source);
@@ -361,15 +361,12 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
   RecordGuard record(catalogue, working_data);
   const int64_t stream_start = working_data.Position();
   try {
-    FileStream input(source, FileStream::Mode::kOpenRead);
-    if (input.Size() <= kLargestArchivedFile) {  // else it grew past the limit since listed
-      busy_ = true;
-      const int64_t size = CompressInto(input, working_data);
-      busy_ = false;
+    busy_ = true;
+    const int64_t size = compressor.AppendNext(working_data);
+    busy_ = false;
+    if (size <= kLargestArchivedFile) {  // else it grew past the limit since listed
       const int64_t compressed_size = working_data.Position() - stream_start;
-      if (size > kLargestArchivedFile) {
-        record.Undo();
-      } else if (stream_start + compressed_size > data_section_limit) {
+      if (stream_start + compressed_size > data_section_limit) {
         // The archive's prefix holds the data length in 32 bits; past that it could not be read.
         error_log_.push_back("Not backing up " + source + "... archive would grow past 4GB");
         record.Undo();
@@ -379,6 +376,8 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
         ++summary_.files;
         summary_.bytes_read += size;
       }
+    } else {
+      record.Undo();
     }
   } catch (const std::exception& error) {
     busy_ = false;
@@ -389,25 +388,6 @@ void BackupJob::ArchiveOneFile(const std::string& source, FileStream& working_da
   // the source keeps its attributes exactly.
   if (attributes >= 0) SetFileAttributes(source, attributes);
   progress_.ProcessPendingMessages();
-}
-
-int64_t BackupJob::CompressInto(FileStream& input, FileStream& working_data) {
-  TBZCompressionStream compressor(BZBlockSize::k9, working_data);
-  compressor.OnProgress = [this] { progress_.ProcessPendingMessages(); };
-  std::vector<char>& buffer = read_buffer_;
-  buffer.resize(TCustomBZip2Stream::kBufferSize);
-  int64_t size = 0;
-  for (;;) {
-    const int32_t got = input.Read(buffer.data(), TCustomBZip2Stream::kBufferSize);
-    if (got == 0) break;
-    size += got;
-    progress_.AddFileBytes(got);
-    // A file still growing while it is read is cut off here and left out by the caller.
-    if (size > kLargestArchivedFile) return size;
-    compressor.WriteBuffer(buffer.data(), got);
-  }
-  compressor.Finish();
-  return size;
 }
 
 void BackupJob::FinalizeArchive(const std::string& working_data_file) {

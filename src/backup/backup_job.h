@@ -26,6 +26,7 @@
 #include "core/progress.h"
 #include "core/user_dialogs.h"
 #include "platform/environment.h"
+#include "platform/usable_cpus.h"
 
 namespace tarnvel {
 
@@ -66,6 +67,8 @@ class BackupJob {
   // The largest data section an archive may carry: its prefix holds the length in 32 bits.
   // A file that would carry the data past it is left out. Tests lower it.
   int64_t data_section_limit = 0xFFFFFFFFLL;
+  // The threads that compress; the archive's bytes do not depend on it. 1: no worker threads.
+  int threads = UsableCpuCount();
 
   // The state a run leaves for the main window.
   const std::string& archive_path() const { return archive_path_; }
@@ -91,10 +94,8 @@ class BackupJob {
 
  private:
   bool AskToCancel(const std::string& working_data_file, class FileStream& working_data);
-  void ArchiveOneFile(const std::string& source, class FileStream& working_data,
-                      std::vector<std::string>& catalogue);
-  // Compresses input into one bzip2 stream at the end of working_data; returns the bytes read.
-  int64_t CompressInto(class FileStream& input, class FileStream& working_data);
+  void ArchiveOneFile(const std::string& source, class OrderedFileCompressor& compressor,
+                      class FileStream& working_data, std::vector<std::string>& catalogue);
   BackupOutcome KeepLocally(const std::string& message, const std::string& working_data_file,
                             const std::string& local_archive);
   void DeleteWorkingFiles(const std::string& working_data_file);
@@ -118,7 +119,6 @@ class BackupJob {
   int64_t listed_bytes_ = 0;  // the sizes of file_list_ when listed
   BackupSummary summary_;
   bool busy_ = false;
-  std::vector<char> read_buffer_;
 };
 
 }  // namespace tarnvel

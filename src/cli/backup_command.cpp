@@ -9,6 +9,7 @@
 #include "config/source_folders.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/usable_cpus.h"
 
 namespace tarnvel::cli {
 
@@ -19,7 +20,10 @@ int Backup(Context& context, Arguments& arguments) {
   const auto sources = arguments.TakeAll("--source");
   const bool this_time_only = arguments.TakeFlag("--this-time-only");
   const bool upload = arguments.TakeFlag("--upload");
+  const auto threads = arguments.TakeOption("--threads");
   arguments.Positional(0);
+  const int thread_count = threads ? ParseInteger(*threads, "--threads") : UsableCpuCount();
+  if (thread_count < 1) throw UsageError("--threads must be at least 1: " + *threads);
 
   // The only cancel a command-line run can get is Ctrl+C.
   InterruptAnsweringUser user(context.user, [] { return true; });
@@ -36,6 +40,7 @@ int Backup(Context& context, Arguments& arguments) {
   BackupJob& job = session.job();
   job.this_time_only = this_time_only;
   job.upload_after_backup = upload;
+  job.threads = thread_count;
   context.progress.CatchInterrupt();
   const auto started = std::chrono::steady_clock::now();
   const BackupOutcome outcome = session.RunBackup();
@@ -51,8 +56,9 @@ int Backup(Context& context, Arguments& arguments) {
 }
 
 const RegisterCommand kBackup({"backup",
-                               "[--target DIR] [--source DIR]... [--this-time-only] [--upload]",
-                               "back up the source folders into a dated archive below the target",
+                               "[--target DIR] [--source DIR]... [--this-time-only] [--upload] [--threads N]",
+                               "back up the source folders into a dated archive below the target, on N threads\n"
+                               "      (default: every CPU it may run on), the same archive for any N",
                                Backup});
 
 }  // namespace

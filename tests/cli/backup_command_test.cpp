@@ -8,14 +8,18 @@
 #include <regex>
 
 #include "archive/archive_reader.h"
+#include "archive/bz_block_cuts.h"
 #include "backup/backup_job.h"
 #include "platform/file_system.h"
+#include "support/noise_bytes.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tarnvel {
 namespace {
 
+using testing::NoiseBytes;
+using testing::ReadFile;
 using testing::RunCli;
 using testing::RunProgram;
 using testing::TestFolder;
@@ -72,6 +76,46 @@ TEST(BackupCommand, UnreadableFoldersAndFilesAreListedWithTheReasonAndTheRunSays
   EXPECT_EQ(entries[0].path, source / "a.txt");
 }
 
+TEST(BackupCommand, EveryThreadCountWritesTheSameArchiveAndTheSameMessages) {
+  // As in the test above, the run goes as an unprivileged user, for whom sealed.txt is unreadable.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the backup as another user";
+  TestFolder source;
+  source.Write("empty.txt", "");
+  source.Write("a.txt", "alpha");
+  source.Write("noise.bin", NoiseBytes(80000, 3));
+  source.Write("sub/one-block.bin", NoiseBytes(kBzBlockLimit, 4));
+  source.Write("sub/multi-block.bin", NoiseBytes(2 * kBzBlockLimit + 1000, 5) + std::string(300, 'x'));
+  source.Write("sub/z.txt", "omega");
+  source.Write("sealed.txt", "beyond reach");
+  ASSERT_EQ(::chmod((source / "sealed.txt").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(source.path().c_str(), 0777), 0);
+
+  std::vector<std::string> archives, messages;
+  for (const std::string threads : {"1", "2", "3"}) {
+    SCOPED_TRACE("--threads " + threads);
+    TestFolder program, target;
+    for (const auto& folder : {program.path(), target.path()}) {
+      ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    }
+    const auto result = RunProgram(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", testing::CliPath(),
+         "--program-folder", program.path(), "backup", "--target", target.path(), "--source",
+         source.path(), "--threads", threads});
+    ASSERT_EQ(result.status, 1) << result.err;
+    ASSERT_FALSE(result.out.empty());
+    archives.push_back(ReadFile(result.out.substr(0, result.out.size() - 1)));
+    // All but the last line, the summary, which holds the time taken.
+    messages.push_back(result.err.substr(0, result.err.rfind("Backed up ")));
+  }
+  EXPECT_EQ(messages[0], "Failed to backup " + source / "sealed.txt" + "\n" +
+                             std::strerror(EACCES) + "\n");
+  for (size_t i = 1; i < archives.size(); ++i) {
+    EXPECT_TRUE(archives[i] == archives[0]) << i + 1 << " threads";  // cmp, without the bytes
+    EXPECT_EQ(messages[i], messages[0]);
+  }
+}
+
 TEST(BackupCommand, RefusalsAreMessagesWithExitStatusOneAndBadUsageTwo) {
   TestFolder program;
   auto refused = RunCli({"--program-folder", program.path(), "backup"});
@@ -79,6 +123,11 @@ TEST(BackupCommand, RefusalsAreMessagesWithExitStatusOneAndBadUsageTwo) {
   EXPECT_EQ(refused.err, "No source folders selected, use ADD\n");
   EXPECT_EQ(RunCli({"--program-folder", program.path(), "backup", "--bogus"}).status, 2);
   EXPECT_EQ(RunCli({"no-such-command"}).status, 2);
+  for (const char* threads : {"0", "-1", "two", ""}) {
+    const auto bad = RunCli({"--program-folder", program.path(), "backup", "--threads", threads});
+    EXPECT_EQ(bad.status, 2) << threads;
+    EXPECT_NE(bad.err.find("--threads"), std::string::npos) << bad.err;
+  }
 }
 
 }  // namespace
