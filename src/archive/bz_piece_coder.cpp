@@ -1,12 +1,12 @@
 #include "archive/bz_piece_coder.h"
 
 #include <bzlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "archive/bz_errors.h"
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 
 namespace tarnvel {
@@ -48,7 +48,7 @@ class CompressorRecord {
 void ReadFileAt(int descriptor, const std::string& path, int64_t offset, char* buffer,
                 size_t count) {
   while (count > 0) {
-    const ssize_t got = ::pread(descriptor, buffer, count, offset);
+    const ssize_t got = FileCalls::Current().ReadAt(descriptor, buffer, count, offset);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw FileError("Cannot read file", path, errno);

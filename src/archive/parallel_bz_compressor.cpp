@@ -1,7 +1,6 @@
 #include "archive/parallel_bz_compressor.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,7 @@
 #include "archive/bz_block_cuts.h"
 #include "archive/bz_block_splice.h"
 #include "archive/bz_piece_coder.h"
+#include "platform/file_calls.h"
 #include "platform/file_error.h"
 
 namespace tarnvel {
@@ -144,10 +144,10 @@ class WorkerPool {
 // Closes a descriptor opened here however Compress ends.
 class OpenedFile {
  public:
-  explicit OpenedFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  explicit OpenedFile(const std::string& path) : fd_(FileCalls::Current().Open(path, O_RDONLY | O_CLOEXEC, 0)) {
     if (fd_ < 0) throw FileError("Cannot open file", path, errno);
   }
-  ~OpenedFile() { ::close(fd_); }
+  ~OpenedFile() { FileCalls::Current().Close(fd_); }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   int fd() const { return fd_; }

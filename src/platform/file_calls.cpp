@@ -34,6 +34,10 @@ ssize_t FileCalls::Write(int descriptor, const void* buffer, size_t count) {
   return ::write(descriptor, buffer, count);
 }
 
+ssize_t FileCalls::ReadAt(int descriptor, void* buffer, size_t count, off_t offset) {
+  return ::pread(descriptor, buffer, count, offset);
+}
+
 ssize_t FileCalls::WriteAt(int descriptor, const iovec* pieces, int count, off_t offset) {
   return ::pwritev(descriptor, pieces, count, offset);
 }

@@ -41,6 +41,7 @@ class FileCalls {
   // Moving bytes.
   virtual ssize_t Read(int descriptor, void* buffer, size_t count);
   virtual ssize_t Write(int descriptor, const void* buffer, size_t count);
+  virtual ssize_t ReadAt(int descriptor, void* buffer, size_t count, off_t offset);  // pread
   virtual ssize_t WriteAt(int descriptor, const iovec* pieces, int count, off_t offset);
   virtual ssize_t SendFile(int out, int in, size_t count);
   virtual off_t Seek(int descriptor, off_t offset, int whence);

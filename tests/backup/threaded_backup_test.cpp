@@ -92,7 +92,7 @@ class ThreadedBackupTest : public ::testing::Test {
     user.answers.assign(setup.answers.begin(), setup.answers.end());
     CallCountingProgress progress;
     progress.cancel_at = setup.cancel_at;
-    BackupControls controls;
+    JobStateObserver controls;
     FakeEnvironment environment;
     BackupJob job(settings, program.path(), user, progress, controls, environment, {});
     job.threads = setup.threads;

@@ -114,6 +114,11 @@ ssize_t FaultyFileCalls::Read(int descriptor, void* buffer, size_t count) {
   return FileCalls::Read(descriptor, buffer, count);
 }
 
+ssize_t FaultyFileCalls::ReadAt(int descriptor, void* buffer, size_t count, off_t offset) {
+  if (Fails(FileCall::kRead, PathOf(descriptor))) return -1;
+  return FileCalls::ReadAt(descriptor, buffer, count, offset);
+}
+
 ssize_t FaultyFileCalls::Write(int descriptor, const void* buffer, size_t count) {
   if (Fails(FileCall::kWrite, PathOf(descriptor)) ||
       PassesLimit(FileCalls::Seek(descriptor, 0, SEEK_CUR) + static_cast<int64_t>(count))) {

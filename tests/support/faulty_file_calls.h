@@ -47,6 +47,7 @@ class FaultyFileCalls : public FileCalls {
   int CreateUniqueFile(std::string& pattern, int suffix_length) override;
   bool CreateUniqueFolder(std::string& pattern) override;
   ssize_t Read(int descriptor, void* buffer, size_t count) override;
+  ssize_t ReadAt(int descriptor, void* buffer, size_t count, off_t offset) override;
   ssize_t Write(int descriptor, const void* buffer, size_t count) override;
   ssize_t WriteAt(int descriptor, const iovec* pieces, int count, off_t offset) override;
   ssize_t SendFile(int out, int in, size_t count) override;
