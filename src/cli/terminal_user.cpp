@@ -68,7 +68,7 @@ std::optional<std::string> TerminalUser::ChooseFile(const FileQuestion&) { retur
 
 void TerminalUser::ShowErrorLog(const std::vector<std::string>& lines) {
   if (!lines.empty()) failures_shown = true;
-  for (const auto& line : lines) std::cerr << EscapedMessage(line) << '\n';
+  for (const auto& line : lines) std::cerr << EscapedLogLine(line) << '\n';
   std::cerr << std::flush;
 }
 

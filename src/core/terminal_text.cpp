@@ -64,4 +64,18 @@ std::string EscapedForTerminal(std::string_view text) { return Escaped(text, fal
 
 std::string EscapedMessage(std::string_view text) { return Escaped(text, true); }
 
+std::string EscapedLogLine(std::string_view text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t at = text.find("\\x0"); at != std::string_view::npos;
+       at = text.find("\\x0", at + 1)) {
+    const std::string_view escape = text.substr(at, 4);
+    if (escape != "\\x0d" && escape != "\\x0a") continue;
+    out += EscapedMessage(text.substr(start, at - start));
+    out += escape;
+    start = at + escape.size();
+  }
+  return out + EscapedMessage(text.substr(start));
+}
+
 }  // namespace tarnvel

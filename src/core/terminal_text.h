@@ -22,4 +22,9 @@ std::string EscapedForTerminal(std::string_view text);
 // The same for a message of several lines: its line breaks ("\n" and "\r\n") stay.
 std::string EscapedMessage(std::string_view text);
 
+// The same for a line of a run's error log. The log is the run's own display text: a name that
+// holds a line break is already shown there with the break as "\x0d" or "\x0a" (the window
+// shows the log too), so those two escapes pass as they are instead of being escaped again.
+std::string EscapedLogLine(std::string_view text);
+
 }  // namespace tarnvel

@@ -355,9 +355,8 @@ TEST_F(RoundTripTorture, EveryFileNotListedAsLeftOutComesBackWithItsBytesDateAnd
   ExpectRestored(tree_.root(), start, end);
 }
 
-// Fails today: the run escapes the name once for the ErrorLog and tarnvel-cli escapes the
-// message again, so the break shows as "\x5cx0d". Enable with the fix.
-TEST(LeftOutNames, DISABLED_ALineBreakIsShownOnceEscapedOnTheCommandLine) {
+// The run's log already shows the break escaped; the command line must not escape it again.
+TEST(LeftOutNames, ALineBreakIsShownOnceEscapedOnTheCommandLine) {
   TestFolder program, target, source;
   source.Write("Icon\r", "left out");
   source.Write("dir\nbreak/inner.txt", "left out");

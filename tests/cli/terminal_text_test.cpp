@@ -41,5 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "C:\\x.txt\\xAB\\x5cx1b.txt\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run's log line keeps the break escapes the run made, and escapes what it did not.
+TEST(TerminalText, ALogLineKeepsTheRunsOwnBreakEscapes) {
+  EXPECT_EQ(EscapedLogLine("Not backing up /s/Icon\\x0d... name holds a line break"),
+            "Not backing up /s/Icon\\x0d... name holds a line break");
+  EXPECT_EQ(EscapedLogLine("Failed to backup /s/a\\x0a\x1b\\x1b\nreason"),
+            "Failed to backup /s/a\\x0a\\x1b\\x5cx1b\nreason");
+}
+
 }  // namespace
 }  // namespace tarnvel
