@@ -320,7 +320,7 @@ RestoreResult ArchiveMaintenance::Restore1Click(const RestoreFolderQuestion& ask
   restore_folder_ = *folder;
   progress_.SetPosition(0);
   progress_.ProcessPendingMessages();
-  RestoreOperation operation(catalogue_, user_, progress_);
+  RestoreOperation operation(catalogue_, user_, progress_, restore_threads_);
   operation.OnStatus = [this](const std::string& text) { WritePanel(0, text); };
   const RestoreResult result = operation.Run(view_.SelectedEntries(), restore_folder_);
   if (result.failed.empty()) {

@@ -107,6 +107,8 @@ class ArchiveMaintenance {
   std::vector<int32_t> SelectEntries(const std::vector<int32_t>& entries);
 
   RestoreResult Restore1Click(const RestoreFolderQuestion& ask_folder);
+  // The worker threads a restore expands entries on (below 1: the CPUs this process may use).
+  void SetRestoreThreads(int threads) { restore_threads_ = threads; }
   // Popup "Preview" and Tools "Pre&view".
   void Preview1Click();
   // Tools "Save Selected As New Archive... ". True when an archive was written.
@@ -135,6 +137,7 @@ class ArchiveMaintenance {
 
   UserDialogs& user_;
   Progress& progress_;
+  int restore_threads_ = 0;
   LoadedCatalogue catalogue_;
   CatalogueView view_;
   std::string caption_;

@@ -7,11 +7,10 @@
 #include "maintenance/entry_file_writer.h"
 #include "maintenance/entry_reader.h"
 #include "maintenance/restore_destination.h"
-#include "platform/attributes.h"
-#include "platform/dos_time.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/process_cpus.h"
 
 namespace tarnvel {
 
@@ -58,6 +57,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
     }
     return result;
   }
+  reader->ExpandAhead(entries, EntryUse::kWrite, ThreadsOrDefault(threads_));
   if (OnStatus) OnStatus("Working - Please Wait");
   progress_.SetMaximum(static_cast<int64_t>(entries.size()) - 1);
   int64_t bytes_total = 0;
@@ -76,7 +76,6 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
   };
   auto take_settled = [&] {
     for (const SettledEntry& settled : reader->TakeSettled()) {
-      const size_t i = static_cast<size_t>(settled.entry);
       if (!settled.failure.empty()) {
         if (settled.data_failed) {
           data_failed(settled.destination, settled.failure);
@@ -84,11 +83,6 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
           Fail(result, settled.destination, settled.failure);
         }
         continue;
-      }
-      if (catalogue_.ArchiveVersion == 3) {
-        // The date first: making the file read-only must not stop the date change.
-        if (catalogue_.modified[i] != -1) SetFileDosTime(settled.destination, catalogue_.modified[i]);
-        SetFileAttributes(settled.destination, catalogue_.attributes[i]);
       }
       result.restored.push_back(settled.destination);
     }
@@ -123,7 +117,13 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
       Fail(result, destination.path, walk_failure.reason);
     } else {
       try {
-        reader->WriteTo(entry, {folder, FileNamePart(destination.path), destination.path});
+        EntryTarget target{folder, FileNamePart(destination.path), destination.path};
+        if (catalogue_.ArchiveVersion == 3) {
+          // The stored date and read-only bit go on the file before it takes its name.
+          target.dos_time = catalogue_.modified[i];
+          target.attributes = catalogue_.attributes[i];
+        }
+        reader->WriteTo(entry, target);
       } catch (const EntryWriteError& error) {
         take_settled();  // earlier entries the failure took with it come first
         if (error.source_failed()) {
