@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
 #include "archive/bz_errors.h"
+#include "platform/attributes.h"
+#include "platform/dos_time.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -21,8 +24,6 @@ namespace tarnvel {
 
 namespace {
 
-constexpr int32_t kPiece = 65536;
-
 mode_t NewFileMode() {
   static const mode_t mask = [] {
     const mode_t current = ::umask(0);
@@ -30,6 +31,30 @@ mode_t NewFileMode() {
     return current;
   }();
   return static_cast<mode_t>(0666) & ~mask;
+}
+
+// The mode the target's file takes with its name: a new file's, without write permission
+// when the stored attributes say read-only (the owner's back otherwise).
+mode_t TargetMode(const EntryTarget& target) {
+  const mode_t mode = NewFileMode();
+  if (target.attributes < 0) return mode;
+  return (target.attributes & kAttrReadOnly) ? mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
+                                             : mode | S_IWUSR;
+}
+
+// Stamps the open file with the target's date and mode; a date that cannot be set is passed
+// over, as a file whose date cannot be set is still restored.
+bool StampFile(int fd, const EntryTarget& target) {
+  const std::time_t seconds = target.dos_time == -1 ? -1 : UnixFromDosTime(target.dos_time);
+  if (seconds != -1) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // leave the access time
+    times[1].tv_sec = seconds;
+    times[1].tv_nsec = 0;
+    ::futimens(fd, times);
+  }
+  return ::fchmod(fd, TargetMode(target)) == 0;
 }
 
 // Reads up to count bytes, turning the decompressor's failures into a reason for the user.
@@ -80,9 +105,9 @@ EntryTarget PlainEntryTarget(const std::string& path) {
 }
 
 void SkipBytes(Stream& source, int64_t count) {
-  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, kPiece)) + 1);
+  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, kEntryReadPiece)) + 1);
   while (count > 0) {
-    const int32_t want = static_cast<int32_t>(std::min<int64_t>(count, kPiece));
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(count, kEntryReadPiece));
     const int32_t got = ReadSome(source, buffer.data(), want);
     if (got <= 0) throw EntryWriteError("its data ends too early", true, true);
     count -= got;
@@ -90,10 +115,10 @@ void SkipBytes(Stream& source, int64_t count) {
 }
 
 int64_t CountBytes(Stream& source, int64_t limit) {
-  std::vector<char> buffer(kPiece);
+  std::vector<char> buffer(kEntryReadPiece);
   int64_t total = 0;
   for (;;) {
-    const int32_t got = ReadSome(source, buffer.data(), kPiece);
+    const int32_t got = ReadSome(source, buffer.data(), kEntryReadPiece);
     if (got <= 0) return total;
     total += got;
     if (total > limit) {
@@ -104,8 +129,12 @@ int64_t CountBytes(Stream& source, int64_t limit) {
   }
 }
 
-std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget& target,
-                                bool whole_stream, int64_t* consumed) {
+namespace {
+
+// Writes the entry's bytes to a new temporary file; with stamp_and_keep the file is stamped and
+// left in place for the caller to rename, else it is closed as it stands. Returns its name.
+std::string WriteTemporary(Stream& source, int64_t size, const EntryTarget& target,
+                           bool whole_stream, int64_t* consumed, bool stamp) {
   int64_t written = 0;
   if (consumed != nullptr) *consumed = 0;
   std::string temporary;
@@ -117,9 +146,9 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
   }
   try {
     FileStream out(fd, InFolderOf(target, temporary));
-    std::vector<char> buffer(kPiece);
+    std::vector<char> buffer(kEntryReadPiece);
     while (written < size) {
-      const int32_t want = static_cast<int32_t>(std::min<int64_t>(size - written, kPiece));
+      const int32_t want = static_cast<int32_t>(std::min<int64_t>(size - written, kEntryReadPiece));
       const int32_t got = ReadSome(source, buffer.data(), want);
       if (got <= 0) {
         throw EntryWriteError("its data ends after " + std::to_string(written) + " of " +
@@ -140,6 +169,9 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
                               true);
       }
     }
+    if (stamp && !StampFile(out.descriptor(), target)) {
+      throw EntryWriteError(FileError("Cannot replace", target.path, errno).what(), false);
+    }
     out.Close();
   } catch (const EntryWriteError&) {
     DropEntryTemporary(target, temporary);
@@ -149,6 +181,13 @@ std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget&
     throw EntryWriteError(error.what(), false);
   }
   return temporary;
+}
+
+}  // namespace
+
+std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget& target,
+                                bool whole_stream, int64_t* consumed) {
+  return WriteTemporary(source, size, target, whole_stream, consumed, false);
 }
 
 void CommitEntryFile(const EntryTarget& target, const std::string& temporary) {
@@ -172,7 +211,15 @@ void DropEntryTemporary(const EntryTarget& target, const std::string& temporary)
 
 void WriteEntryFile(Stream& source, int64_t size, const EntryTarget& target, bool whole_stream,
                     int64_t* consumed) {
-  CommitEntryFile(target, WriteEntryTemporary(source, size, target, whole_stream, consumed));
+  // Stamped while it is still open, the file needs no second opening: it only takes its name.
+  const std::string temporary =
+      WriteTemporary(source, size, target, whole_stream, consumed, true);
+  const int folder = target.folder->descriptor();
+  if (::renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) {
+    const FileError error("Cannot replace", target.path, errno);
+    DropEntryTemporary(target, temporary);
+    throw EntryWriteError(error.what(), false);
+  }
 }
 
 }  // namespace tarnvel
