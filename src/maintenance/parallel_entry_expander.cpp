@@ -62,8 +62,8 @@ ParallelEntryExpander::ParallelEntryExpander(const LoadedCatalogue& catalogue,
     : catalogue_(catalogue), budget_(budget), while_waiting_(std::move(while_waiting)) {
   jobs_.reserve(plans.size());
   for (ReadPlan& plan : plans) {
-    jobs_.push_back(std::make_unique<Job>());
-    jobs_.back()->plan = plan;
+    jobs_.emplace_back();
+    jobs_.back().plan = plan;
   }
   const size_t count = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), jobs_.size());
   for (size_t i = 0; i < count; ++i) {
@@ -93,9 +93,9 @@ ParallelEntryExpander::Expanded& ParallelEntryExpander::Take(size_t index) {
     if (index >= jobs_.size() || (taken_ && index <= head_)) {
       throw std::logic_error("entries are taken once each, in the order planned");
     }
-    for (size_t i = taken_ ? head_ : 0; i < index; ++i) Drop(*jobs_[i]);
+    for (size_t i = taken_ ? head_ : 0; i < index; ++i) Drop(jobs_[i]);
     head_ = index;
-    taken_.reset(new Expanded(*this, *jobs_[index]));
+    taken_.reset(new Expanded(*this, jobs_[index]));
   }
   work_changed_.notify_all();
   return *taken_;
@@ -104,7 +104,7 @@ ParallelEntryExpander::Expanded& ParallelEntryExpander::Take(size_t index) {
 void ParallelEntryExpander::Decide(size_t index, bool expand) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.at(index)->decision = expand ? 1 : -1;
+    jobs_.at(index).decision = expand ? 1 : -1;
   }
   work_changed_.notify_all();
 }
@@ -117,9 +117,10 @@ void ParallelEntryExpander::Work(const std::string& archive_path) {
   } catch (...) {
     open_failure = std::current_exception();
   }
+  std::vector<char> scratch;  // what one read delivers, before it becomes a piece
   std::unique_lock lock(mutex_);
   while (!stopping_ && next_job_ < jobs_.size()) {
-    Job& job = *jobs_[next_job_++];
+    Job& job = jobs_[next_job_++];
     if (job.dropped) continue;
     if (job.plan.gated) {
       work_changed_.wait(lock, [&] { return stopping_ || job.dropped || job.decision != 0; });
@@ -128,7 +129,7 @@ void ParallelEntryExpander::Work(const std::string& archive_path) {
       if (open_failure) {
         job.pieces.push_back({{}, open_failure});
       } else {
-        Expand(*archive, job, lock);
+        Expand(*archive, job, scratch, lock);
       }
     }
     job.finished = true;
@@ -136,7 +137,7 @@ void ParallelEntryExpander::Work(const std::string& archive_path) {
   }
 }
 
-void ParallelEntryExpander::Expand(FileStream& archive, Job& job,
+void ParallelEntryExpander::Expand(FileStream& archive, Job& job, std::vector<char>& scratch,
                                    std::unique_lock<std::mutex>& lock) {
   const ReadPlan plan = job.plan;
   const size_t i = static_cast<size_t>(plan.entry);
@@ -157,6 +158,7 @@ void ParallelEntryExpander::Expand(FileStream& archive, Job& job,
   }
   // The entry being taken may hold this much beyond the budget, so it always moves on.
   const int64_t head_allowance = std::max<int64_t>(budget_ / 4, plan.piece);
+  if (scratch.size() < static_cast<size_t>(plan.piece)) scratch.resize(static_cast<size_t>(plan.piece));
   int64_t delivered = 0;
   bool end_checked = false;
   for (;;) {
@@ -173,7 +175,7 @@ void ParallelEntryExpander::Expand(FileStream& archive, Job& job,
     }
     work_changed_.wait(lock, [&] {
       if (stopping_ || job.dropped) return true;
-      if (jobs_[head_].get() == &job && job.held + want <= head_allowance) return true;
+      if (&jobs_[head_] == &job && job.held + want <= head_allowance) return true;
       return held_ + want <= budget_;
     });
     if (stopping_ || job.dropped) return;
@@ -181,15 +183,14 @@ void ParallelEntryExpander::Expand(FileStream& archive, Job& job,
     job.held += want;
     lock.unlock();
     Piece piece;
-    piece.bytes.resize(static_cast<size_t>(want));
     int32_t got = 0;
     try {
-      got = stream->Read(piece.bytes.data(), want);
+      got = stream->Read(scratch.data(), want);
     } catch (...) {
       piece.failure = std::current_exception();
     }
-    piece.bytes.resize(piece.failure ? 0 : static_cast<size_t>(std::max(got, 0)));
-    piece.bytes.shrink_to_fit();
+    // A piece holds exactly what arrived: a small file's bytes take little of the budget.
+    if (!piece.failure && got > 0) piece.bytes.assign(scratch.data(), scratch.data() + got);
     lock.lock();
     const int64_t kept = job.dropped ? 0 : static_cast<int64_t>(piece.bytes.size());
     held_ -= want - kept;

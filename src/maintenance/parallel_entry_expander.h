@@ -13,7 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -85,7 +85,7 @@ class ParallelEntryExpander {
   };
   struct Job {
     ReadPlan plan;
-    std::deque<Piece> pieces;
+    std::list<Piece> pieces;  // a list allocates nothing while empty, unlike a deque
     bool finished = false;   // no more pieces will come
     bool dropped = false;    // the taking thread is done with it
     int64_t held = 0;        // bytes of its pieces waiting, or being read
@@ -93,11 +93,12 @@ class ParallelEntryExpander {
   };
 
   void Work(const std::string& archive_path);
-  void Expand(class FileStream& archive, Job& job, std::unique_lock<std::mutex>& lock);
+  void Expand(class FileStream& archive, Job& job, std::vector<char>& scratch,
+              std::unique_lock<std::mutex>& lock);
   void Drop(Job& job);  // with mutex_ held
 
   const LoadedCatalogue& catalogue_;
-  std::vector<std::unique_ptr<Job>> jobs_;
+  std::vector<Job> jobs_;  // never resized once made: workers hold references
   int64_t budget_;
   std::function<void()> while_waiting_;
 
