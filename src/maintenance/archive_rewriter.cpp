@@ -9,7 +9,7 @@
 #include "archive/archive_writer.h"
 #include "archive/catalogue.h"
 #include "archive/entry_stream.h"
-#include "maintenance/file_range_copy.h"
+#include "platform/file_range_copy.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"

@@ -131,8 +131,8 @@ int64_t CountBytes(Stream& source, int64_t limit) {
 
 namespace {
 
-// Writes the entry's bytes to a new temporary file; with stamp_and_keep the file is stamped and
-// left in place for the caller to rename, else it is closed as it stands. Returns its name.
+// Writes the entry's bytes to a new temporary file and closes it; with stamp it first takes the
+// target's date and mode, ready to take the target's name. Returns its name.
 std::string WriteTemporary(Stream& source, int64_t size, const EntryTarget& target,
                            bool whole_stream, int64_t* consumed, bool stamp) {
   int64_t written = 0;

@@ -1,9 +1,6 @@
 #include "maintenance/parallel_entry_expander.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -11,49 +8,14 @@
 #include "archive/bz_errors.h"
 #include "archive/bz_streams.h"
 #include "archive/entry_stream.h"
-#include "platform/file_error.h"
 #include "platform/file_stream.h"
+#include "platform/positional_file_reader.h"
 
 namespace tarnvel {
 
 namespace {
 // How often the taking thread, waiting for a piece, lets the waiting callback run.
 constexpr auto kWaitingTurn = std::chrono::milliseconds(50);
-
-// A worker's view of the archive: reads at its own position with pread, so moving from one
-// entry's stream to another costs no seek.
-class PositionalReader : public Stream {
- public:
-  explicit PositionalReader(FileStream& file) : file_(file) {}
-  int32_t Read(void* buffer, int32_t count) override {
-    if (count <= 0) return 0;
-    for (;;) {
-      const ssize_t got = ::pread(file_.descriptor(), buffer, static_cast<size_t>(count), position_);
-      if (got >= 0) {
-        position_ += got;
-        return static_cast<int32_t>(got);
-      }
-      if (errno != EINTR) throw FileError("Cannot read file", file_.path(), errno);
-    }
-  }
-  int32_t Write(const void*, int32_t) override {
-    throw FileError("Cannot write file", file_.path(), EBADF);
-  }
-  int64_t Seek(int64_t offset, Origin origin) override {
-    if (origin == Origin::kBeginning) {
-      position_ = offset;
-    } else if (origin == Origin::kCurrent) {
-      position_ += offset;
-    } else {
-      position_ = file_.Size() + offset;
-    }
-    return position_;
-  }
-
- private:
-  FileStream& file_;
-  int64_t position_ = 0;
-};
 }  // namespace
 
 ParallelEntryExpander::ParallelEntryExpander(const LoadedCatalogue& catalogue,
@@ -142,7 +104,7 @@ void ParallelEntryExpander::Expand(FileStream& archive, Job& job, std::vector<ch
   const ReadPlan plan = job.plan;
   const size_t i = static_cast<size_t>(plan.entry);
   lock.unlock();
-  PositionalReader reader(archive);
+  PositionalFileReader reader(archive);
   EntryStream window(reader, catalogue_.stream_offsets[i], catalogue_.compressed_sizes[i]);
   std::unique_ptr<TBZDecompressionStream> stream;
   std::exception_ptr start_failure;

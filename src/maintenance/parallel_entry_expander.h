@@ -13,9 +13,9 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <list>
 #include <exception>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "maintenance/file_range_copy.h"
+#include "platform/file_range_copy.h"
 
 #include <unistd.h>
 
