@@ -6,6 +6,7 @@
 #include "backup/backup_session.h"
 #include "cli/command.h"
 #include "cli/interrupt_answering_user.h"
+#include "cli/threads_option.h"
 #include "config/source_folders.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -20,10 +21,8 @@ int Backup(Context& context, Arguments& arguments) {
   const auto sources = arguments.TakeAll("--source");
   const bool this_time_only = arguments.TakeFlag("--this-time-only");
   const bool upload = arguments.TakeFlag("--upload");
-  const auto threads = arguments.TakeOption("--threads");
+  const int threads = ThreadsOrDefault(TakeThreads(arguments));
   arguments.Positional(0);
-  const int thread_count = threads ? ParseInteger(*threads, "--threads") : UsableCpuCount();
-  if (thread_count < 1) throw UsageError("--threads must be at least 1: " + *threads);
 
   // The only cancel a command-line run can get is Ctrl+C.
   InterruptAnsweringUser user(context.user, [] { return true; });
@@ -40,7 +39,7 @@ int Backup(Context& context, Arguments& arguments) {
   BackupJob& job = session.job();
   job.this_time_only = this_time_only;
   job.upload_after_backup = upload;
-  job.threads = thread_count;
+  job.threads = threads;
   context.progress.CatchInterrupt();
   const auto started = std::chrono::steady_clock::now();
   const BackupOutcome outcome = session.RunBackup();

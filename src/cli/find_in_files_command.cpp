@@ -1,10 +1,11 @@
-// tarnvel-cli find-in-files ARCHIVE TEXT [--filter NAME] [--yes]: the ids of the rows whose
+// tarnvel-cli find-in-files ARCHIVE TEXT [--filter NAME] [--threads N] [--yes]: the ids of the rows whose
 // file holds TEXT exactly (byte for byte), in the order found. --yes answers the 0.5 GB
 // question; Ctrl+C is the dialog's Cancel.
 
 #include <iostream>
 
 #include "cli/search_session.h"
+#include "cli/threads_option.h"
 #include "maintenance/find_in_files.h"
 
 namespace tarnvel::cli {
@@ -13,6 +14,7 @@ namespace {
 
 int FindInFilesCommand(Context& context, Arguments& arguments) {
   const std::string filter = arguments.TakeOption("--filter").value_or("");
+  const int threads = TakeThreads(arguments);
   SearchSession session(context, arguments);
   const auto words = arguments.Positional(2);
   if (words[1].empty()) throw UsageError("TEXT must not be empty");
@@ -22,7 +24,7 @@ int FindInFilesCommand(Context& context, Arguments& arguments) {
     return kExitFailures;
   }
   context.progress.CatchInterrupt();
-  FindInFiles search(session.window(), session.user(), context.progress);
+  FindInFiles search(session.window(), session.user(), context.progress, threads);
   search.Open();
   const auto result = search.SearchBtnClick(words[1], filter);
   std::cerr << search.Label4() << std::endl;
@@ -30,7 +32,7 @@ int FindInFilesCommand(Context& context, Arguments& arguments) {
   return result.cancelled ? kExitFailures : kExitDone;
 }
 
-const RegisterCommand kFindInFiles({"find-in-files", "ARCHIVE TEXT [--filter NAME] [--yes] [--pin N]",
+const RegisterCommand kFindInFiles({"find-in-files", "ARCHIVE TEXT [--filter NAME] [--threads N] [--yes] [--pin N]",
                                     "ids of the rows whose file holds TEXT (exact bytes)",
                                     FindInFilesCommand});
 

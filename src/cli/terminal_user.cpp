@@ -117,6 +117,7 @@ void TerminalProgress::DrawPercent() {
 // crowd out the file name, which says more.
 // The file name comes from the disk or an archive, so its control bytes are escaped first.
 void TerminalProgress::ShowBytes(const ByteProgress& report) {
+  if (!line_.on_terminal()) return;  // nothing is drawn: no text to make, no width to ask
   ByteProgress shown = report;
   shown.current_file = EscapedForTerminal(report.current_file);
   line_.Draw(ByteProgressText(shown, line_.width() > 1 ? line_.width() - 1 : 1));

@@ -301,7 +301,7 @@ RestoreResult ArchiveMaintenance::RestoreSelected(const std::string& folder) {
   restore_folder_ = folder;
   progress_.SetPosition(0);
   progress_.ProcessPendingMessages();
-  RestoreOperation operation(catalogue_, user_, progress_);
+  RestoreOperation operation(catalogue_, user_, progress_, restore_threads_);
   operation.OnStatus = [this](const std::string& text) { WritePanel(0, text); };
   const RestoreResult result = operation.Run(view_.SelectedEntries(), restore_folder_);
   if (result.failed.empty()) {

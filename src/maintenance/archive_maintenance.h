@@ -115,6 +115,8 @@ class ArchiveMaintenance {
   // Restores the selected entries: folder "" puts each file back where it came from, another
   // folder takes them below it. It becomes RestoreFolder.
   RestoreResult RestoreSelected(const std::string& folder);
+  // The worker threads a restore expands entries on (below 1: the CPUs this process may use).
+  void SetRestoreThreads(int threads) { restore_threads_ = threads; }
   // Opens a private copy of the one selected file with the desktop's program ("Preview").
   void PreviewSelected();
   // Says why the selection cannot be saved as an archive (none selected, a generation-1
@@ -146,6 +148,7 @@ class ArchiveMaintenance {
 
   UserDialogs& user_;
   Progress& progress_;
+  int restore_threads_ = 0;
   LoadedCatalogue catalogue_;
   CatalogueView view_;
   std::string caption_;

@@ -1,11 +1,13 @@
 #include "maintenance/archive_rewriter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "archive/archive_writer.h"
 #include "archive/catalogue.h"
 #include "archive/catalogue_record.h"
 #include "archive/entry_stream.h"
+#include "platform/file_range_copy.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -41,18 +43,41 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
   {
     FileStream source(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
     ArchiveWriter writer(sibling.temporary_path(), RewrittenCatalogue(catalogue, entries));
-    for (const int32_t entry : entries) {
-      const int64_t compressed_size = catalogue.Record(entry).compressed_size;
-      EntryStream stream(source, catalogue.StreamOffset(entry), compressed_size);
-      try {
-        writer.AppendData(stream, compressed_size);
-      } catch (const FileError&) {
-        throw;
-      } catch (const std::exception&) {
-        throw std::runtime_error("The archive " + catalogue.ArchivePath +
-                                 " ends inside the data of " + std::string(catalogue.ListBox1(entry)) +
-                                 ".");
+    FileStream& out = writer.data();
+    // Streams that lie side by side in the archive are copied as one run.
+    for (size_t first = 0; first < entries.size();) {
+      size_t end = first + 1;
+      int64_t run_length = catalogue.Record(entries[first]).compressed_size;
+      const int64_t run_offset = catalogue.StreamOffset(entries[first]);
+      while (end < entries.size()) {
+        const int32_t entry = entries[end];
+        if (catalogue.StreamOffset(entry) != run_offset + run_length) break;
+        run_length += catalogue.Record(entry).compressed_size;
+        ++end;
       }
+      const int64_t at = out.Position();
+      int64_t copied = CopyFileRange(source.descriptor(), run_offset, out.descriptor(), at,
+                                     run_length);
+      out.SetPosition(at + copied);
+      // What the kernel did not copy goes through the streams, which name a short archive.
+      for (size_t k = first; k < end; ++k) {
+        const int32_t entry = entries[k];
+        const int64_t length = catalogue.Record(entry).compressed_size;
+        const int64_t done = std::min(copied, length);
+        copied -= done;
+        if (done == length) continue;
+        EntryStream stream(source, catalogue.StreamOffset(entry) + done, length - done);
+        try {
+          writer.AppendData(stream, length - done);
+        } catch (const FileError&) {
+          throw;
+        } catch (const std::exception&) {
+          throw std::runtime_error("The archive " + catalogue.ArchivePath +
+                                   " ends inside the data of " +
+                                   std::string(catalogue.ListBox1(entry)) + ".");
+        }
+      }
+      first = end;
     }
     writer.Finish();
   }

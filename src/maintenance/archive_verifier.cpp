@@ -6,6 +6,7 @@
 #include "maintenance/cell_text.h"
 #include "maintenance/entry_file_writer.h"
 #include "maintenance/entry_reader.h"
+#include "platform/usable_cpus.h"
 
 namespace tarnvel {
 
@@ -13,6 +14,9 @@ std::vector<VerifyProblem> ArchiveVerifier::Run() {
   std::vector<VerifyProblem> problems;
   EntryReader reader(catalogue_, &progress_);
   const int32_t count = catalogue_.EntryCount();
+  std::vector<int32_t> entries(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t entry = 0; entry < count; ++entry) entries[static_cast<size_t>(entry)] = entry;
+  reader.ExpandAhead(entries, EntryUse::kCheck, ThreadsOrDefault(threads_));
   progress_.SetMaximum(count - 1);
   int64_t bytes_total = 0;
   for (const auto& located : catalogue_.records) {

@@ -21,14 +21,17 @@ struct VerifyProblem {
 
 class ArchiveVerifier {
  public:
-  ArchiveVerifier(const LoadedCatalogue& catalogue, Progress& progress)
-      : catalogue_(catalogue), progress_(progress) {}
+  // threads: worker threads that expand entries ahead (below 1: the CPUs this process may use;
+  // 1: none, everything on the calling thread).
+  ArchiveVerifier(const LoadedCatalogue& catalogue, Progress& progress, int threads = 0)
+      : catalogue_(catalogue), progress_(progress), threads_(threads) {}
 
   std::vector<VerifyProblem> Run();
 
  private:
   const LoadedCatalogue& catalogue_;
   Progress& progress_;
+  int threads_;
 };
 
 }  // namespace tarnvel

@@ -1,10 +1,12 @@
 #include "maintenance/entry_file_writer.h"
 
 #include <algorithm>
-#include <optional>
+#include <ctime>
 #include <vector>
 
 #include "archive/bz_errors.h"
+#include "platform/attributes.h"
+#include "platform/dos_time.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -14,8 +16,6 @@
 namespace tarnvel {
 
 namespace {
-
-constexpr int32_t kPiece = 65536;
 
 // Reads up to count bytes, turning the decompressor's failures into a reason for the user.
 int32_t ReadSome(Stream& source, char* buffer, int32_t count) {
@@ -43,9 +43,9 @@ EntryTarget PlainEntryTarget(const std::string& path) {
 }
 
 void SkipBytes(Stream& source, int64_t count) {
-  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, kPiece)) + 1);
+  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, kEntryReadPiece)) + 1);
   while (count > 0) {
-    const int32_t want = static_cast<int32_t>(std::min<int64_t>(count, kPiece));
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(count, kEntryReadPiece));
     const int32_t got = ReadSome(source, buffer.data(), want);
     if (got <= 0) throw EntryWriteError("its data ends too early", true, true);
     count -= got;
@@ -53,10 +53,10 @@ void SkipBytes(Stream& source, int64_t count) {
 }
 
 int64_t CountBytes(Stream& source, int64_t limit) {
-  std::vector<char> buffer(kPiece);
+  std::vector<char> buffer(kEntryReadPiece);
   int64_t total = 0;
   for (;;) {
-    const int32_t got = ReadSome(source, buffer.data(), kPiece);
+    const int32_t got = ReadSome(source, buffer.data(), kEntryReadPiece);
     if (got <= 0) return total;
     total += got;
     if (total > limit) {
@@ -67,45 +67,57 @@ int64_t CountBytes(Stream& source, int64_t limit) {
   }
 }
 
-std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget& target,
-                                bool whole_stream, int64_t* consumed) {
-  int64_t written = 0;
-  if (consumed != nullptr) *consumed = 0;
-  // Private while it waits (a generation-1 entry waits for its proof); the ordinary mode
-  // comes only as it takes its name.
-  std::optional<ReplacementFile> file;
+namespace {
+
+// Opens a temporary beside the target's name. Private while it waits (a generation-1 entry
+// waits for its proof); access applies only as it takes its name.
+ReplacementFile OpenEntryFile(const EntryTarget& target, FileAccess access) {
   try {
-    file.emplace(target.folder, target.name, target.path, FileAccess::kOrdinary, ".aio",
-                 /*sync=*/false);
+    return ReplacementFile(target.folder, target.name, target.path, access, ".aio",
+                           /*sync=*/false);
   } catch (const FileError& error) {
     throw EntryWriteError(error.what(), false);
   }
+}
+
+// Copies the entry's bytes into out; with whole_stream the stream must end right after them.
+void CopyEntryBytes(Stream& source, int64_t size, FileStream& out, bool whole_stream,
+                    int64_t* consumed) {
+  int64_t written = 0;
+  if (consumed != nullptr) *consumed = 0;
+  std::vector<char> buffer(kEntryReadPiece);
+  while (written < size) {
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(size - written, kEntryReadPiece));
+    const int32_t got = ReadSome(source, buffer.data(), want);
+    if (got <= 0) {
+      throw EntryWriteError("its data ends after " + std::to_string(written) + " of " +
+                                std::to_string(size) + " bytes",
+                            true, true);
+    }
+    written += got;
+    if (consumed != nullptr) *consumed = written;
+    out.WriteBuffer(buffer.data(), got);
+  }
+  if (whole_stream) {
+    // Reading on to the stream's end also makes the decompressor check the stream's last
+    // block and its whole-stream checksum.
+    char extra = 0;
+    if (ReadSome(source, &extra, 1) != 0) {
+      throw EntryWriteError("its data is longer than the " + std::to_string(size) +
+                                " bytes the catalogue gives",
+                            true);
+    }
+  }
+}
+
+}  // namespace
+
+std::string WriteEntryTemporary(Stream& source, int64_t size, const EntryTarget& target,
+                                bool whole_stream, int64_t* consumed) {
+  ReplacementFile file = OpenEntryFile(target, FileAccess::kOrdinary);
   try {
-    FileStream& out = file->stream();
-    std::vector<char> buffer(kPiece);
-    while (written < size) {
-      const int32_t want = static_cast<int32_t>(std::min<int64_t>(size - written, kPiece));
-      const int32_t got = ReadSome(source, buffer.data(), want);
-      if (got <= 0) {
-        throw EntryWriteError("its data ends after " + std::to_string(written) + " of " +
-                                  std::to_string(size) + " bytes",
-                              true, true);
-      }
-      written += got;
-      if (consumed != nullptr) *consumed = written;
-      out.WriteBuffer(buffer.data(), got);
-    }
-    if (whole_stream) {
-      // Reading on to the stream's end also makes the decompressor check the stream's last
-      // block and its whole-stream checksum.
-      char extra = 0;
-      if (ReadSome(source, &extra, 1) != 0) {
-        throw EntryWriteError("its data is longer than the " + std::to_string(size) +
-                                  " bytes the catalogue gives",
-                              true);
-      }
-    }
-    return file->Release();
+    CopyEntryBytes(source, size, file.stream(), whole_stream, consumed);
+    return file.Release();
   } catch (const EntryWriteError&) {
     throw;
   } catch (const std::exception& error) {
@@ -128,7 +140,23 @@ void DropEntryTemporary(const EntryTarget& target, const std::string& temporary)
 
 void WriteEntryFile(Stream& source, int64_t size, const EntryTarget& target, bool whole_stream,
                     int64_t* consumed) {
-  CommitEntryFile(target, WriteEntryTemporary(source, size, target, whole_stream, consumed));
+  const bool read_only = target.attributes >= 0 && (target.attributes & kAttrReadOnly) != 0;
+  ReplacementFile file =
+      OpenEntryFile(target, read_only ? FileAccess::kOrdinaryReadOnly : FileAccess::kOrdinary);
+  try {
+    CopyEntryBytes(source, size, file.stream(), whole_stream, consumed);
+    // Dated while still open, the file needs no second opening: it only takes its name. A
+    // date that cannot be set is passed over, as the file itself is whole.
+    if (target.dos_time != -1) {
+      const std::time_t seconds = UnixFromDosTime(target.dos_time);
+      if (seconds != -1) file.SetModifiedTime(seconds);
+    }
+    file.Commit();
+  } catch (const EntryWriteError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EntryWriteError(error.what(), false);
+  }
 }
 
 }  // namespace tarnvel

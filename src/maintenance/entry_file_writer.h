@@ -17,6 +17,9 @@
 
 namespace tarnvel {
 
+// The bytes asked of an entry's stream in each read.
+inline constexpr int32_t kEntryReadPiece = 65536;
+
 class EntryWriteError : public std::runtime_error {
  public:
   // source_failed: the bytes could not be read (damaged or short data), as opposed to the
@@ -34,11 +37,14 @@ class EntryWriteError : public std::runtime_error {
 };
 
 // Where an entry's file goes: its opened folder (shared by the entries of one folder), the
-// file name inside it, and the whole path that messages show.
+// file name inside it, and the whole path that messages show. WriteEntryFile gives the file
+// the stored date and read-only bit, when there are any, before it takes its name.
 struct EntryTarget {
   std::shared_ptr<const OpenFolder> folder;
   std::string name;
   std::string path;
+  int32_t dos_time = -1;    // -1: the time of writing stays
+  int32_t attributes = -1;  // -1: the mode of a new file of this user stays
 };
 
 // The target for path in a folder of the program's own (a private temporary folder), opened

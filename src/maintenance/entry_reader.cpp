@@ -13,6 +13,9 @@ namespace {
 // stage, where every 5 bytes (4 equal bytes and a count) expand to at most 259.
 constexpr int64_t kLargestBlockOutput = 900000LL * 259 / 5 + 259;
 
+// The bytes expanded ahead that may wait for their turn at once.
+constexpr int64_t kExpandedBudget = 32LL << 20;
+
 std::string ExtraBytesText(int64_t extra) {
   return "its data section holds " + std::to_string(extra) + " bytes more than its entries";
 }
@@ -48,6 +51,46 @@ void EntryReader::Watch(TBZDecompressionStream& stream, bool entry_of_its_own) {
     if (entry_of_its_own) progress_->SetFileBytes(stream.TotalDelivered());
     progress_->ProcessPendingMessages();
   };
+}
+
+void EntryReader::ExpandAhead(const std::vector<int32_t>& entries, EntryUse use, int threads) {
+  if (catalogue_.ArchiveVersion == 1 || threads <= 1) return;
+  std::vector<ReadPlan> plans;
+  expanded_entries_.clear();
+  for (const int32_t entry : entries) {
+    if (catalogue_.IsCut(entry)) continue;
+    const int64_t size = catalogue_.Record(entry).size;
+    ReadPlan plan;
+    plan.entry = entry;
+    plan.piece = kEntryReadPiece;
+    // As WriteEntryFile reads a whole stream, and as CountBytes reads one.
+    if (use == EntryUse::kWrite) {
+      plan.size = std::max<int64_t>(0, size);
+    } else {
+      plan.limit = size;
+    }
+    plans.push_back(plan);
+    expanded_entries_.push_back(entry);
+  }
+  auto while_waiting = [this] {
+    if (progress_ != nullptr) progress_->ProcessPendingMessages();
+  };
+  expander_ = std::make_unique<ParallelEntryExpander>(catalogue_, std::move(plans), threads,
+                                                      kExpandedBudget, while_waiting);
+}
+
+Stream* EntryReader::TakeExpanded(int32_t entry) {
+  if (!expander_) return nullptr;
+  const auto it = std::lower_bound(expanded_entries_.begin(), expanded_entries_.end(), entry);
+  if (it == expanded_entries_.end() || *it != entry) return nullptr;
+  auto& expanded = expander_->Take(static_cast<size_t>(it - expanded_entries_.begin()));
+  if (progress_ != nullptr) {
+    expanded.OnProgress = [this](int64_t delivered) {
+      progress_->SetFileBytes(delivered);
+      progress_->ProcessPendingMessages();
+    };
+  }
+  return &expanded;
 }
 
 void EntryReader::Break(const EntryWriteError& error) {
@@ -104,10 +147,14 @@ void EntryReader::WriteTo(int32_t entry, const EntryTarget& target) {
   const int64_t size = catalogue_.Record(entry).size;
   if (catalogue_.ArchiveVersion != 1) {
     ThrowIfCut(entry);
-    EntryStream window(archive_, catalogue_.StreamOffset(entry), catalogue_.Record(entry).compressed_size);
-    TBZDecompressionStream stream(window);
-    Watch(stream, true);
-    WriteEntryFile(stream, size, target, true);
+    if (Stream* expanded = TakeExpanded(entry)) {
+      WriteEntryFile(*expanded, size, target, true);
+    } else {
+      EntryStream window(archive_, catalogue_.StreamOffset(entry), catalogue_.Record(entry).compressed_size);
+      TBZDecompressionStream stream(window);
+      Watch(stream, true);
+      WriteEntryFile(stream, size, target, true);
+    }
     settled_.push_back({entry, target.path, "", false});
     return;
   }
@@ -166,10 +213,15 @@ void EntryReader::Check(int32_t entry) {
   const int64_t size = catalogue_.Record(entry).size;
   if (catalogue_.ArchiveVersion != 1) {
     ThrowIfCut(entry);
-    EntryStream window(archive_, catalogue_.StreamOffset(entry), catalogue_.Record(entry).compressed_size);
-    TBZDecompressionStream stream(window);
-    Watch(stream, true);
-    const int64_t length = CountBytes(stream, size);
+    int64_t length = 0;
+    if (Stream* expanded = TakeExpanded(entry)) {
+      length = CountBytes(*expanded, size);
+    } else {
+      EntryStream window(archive_, catalogue_.StreamOffset(entry), catalogue_.Record(entry).compressed_size);
+      TBZDecompressionStream stream(window);
+      Watch(stream, true);
+      length = CountBytes(stream, size);
+    }
     if (length != size) {
       throw EntryWriteError("its data ends after " + std::to_string(length) + " of " +
                                 std::to_string(size) + " bytes",

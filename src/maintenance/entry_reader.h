@@ -22,6 +22,7 @@
 #include "core/progress.h"
 #include "maintenance/entry_file_writer.h"
 #include "maintenance/loaded_catalogue.h"
+#include "maintenance/parallel_entry_expander.h"
 #include "platform/file_stream.h"
 
 namespace tarnvel {
@@ -34,6 +35,9 @@ struct SettledEntry {
   bool data_failed = false;  // the archive's data failed, not the destination
 };
 
+// What the entries expanded ahead are for: WriteTo or Check (they read differently).
+enum class EntryUse { kWrite, kCheck };
+
 class EntryReader {
  public:
   // Opens the archive file; throws FileError when it cannot be opened. With progress, pending
@@ -43,6 +47,10 @@ class EntryReader {
   explicit EntryReader(const LoadedCatalogue& catalogue, Progress* progress = nullptr);
   // Removes the temporary files of entries still waiting for proof.
   ~EntryReader();
+
+  // Generations 2 and 3 with threads above 1: entries (ascending), as WriteTo or Check will
+  // take them, are expanded ahead on that many worker threads. Entries passed over are dropped.
+  void ExpandAhead(const std::vector<int32_t>& entries, EntryUse use, int threads);
 
   // Writes entry's bytes for destination. Entries must come in ascending order. Throws
   // EntryWriteError when this entry fails now; otherwise its outcome (and perhaps those of
@@ -71,6 +79,8 @@ class EntryReader {
   };
 
   void Watch(TBZDecompressionStream& stream, bool entry_of_its_own);
+  // The entry's bytes from the workers, or nullptr when it was not expanded ahead.
+  Stream* TakeExpanded(int32_t entry);
   // Generations 2 and 3: an entry whose stream the end of the file cuts off fails at once.
   void ThrowIfCut(int32_t entry) const;
   void MoveSharedStreamTo(int32_t entry);
@@ -90,6 +100,9 @@ class EntryReader {
   std::string broken_reason_;
   std::vector<Waiting> waiting_;
   std::vector<SettledEntry> settled_;
+  // Generations 2 and 3: the entries expanded ahead, and the workers expanding them.
+  std::vector<int32_t> expanded_entries_;
+  std::unique_ptr<ParallelEntryExpander> expander_;
 };
 
 }  // namespace tarnvel

@@ -1,6 +1,7 @@
 #include "maintenance/find_in_files.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "archive/bz_errors.h"
 #include "archive/bz_streams.h"
@@ -8,13 +9,17 @@
 #include "maintenance/cell_text.h"
 #include "maintenance/content_matcher.h"
 #include "maintenance/find_in_rows.h"
+#include "maintenance/parallel_entry_expander.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
+#include "platform/usable_cpus.h"
 
 namespace tarnvel {
 
 namespace {
 constexpr int32_t kSearchPiece = 1 << 18;
+// The expanded bytes that may wait for their turn at once.
+constexpr int64_t kExpandedBudget = 32LL << 20;
 }  // namespace
 
 void FindInFiles::Open() {
@@ -80,6 +85,26 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
     FileStream archive(catalogue.ArchivePath, FileStream::Mode::kOpenRead);
     progress_.SetStatus("Working - Please Wait");
     ContentMatcher matcher(text);
+    // With worker threads, every candidate is expanded ahead as ContentHolds reads it; a large
+    // one waits for the user's answer.
+    std::unique_ptr<ParallelEntryExpander> expander;
+    const int threads = ThreadsOrDefault(threads_);
+    if (threads > 1) {
+      std::vector<ReadPlan> plans;
+      for (int32_t row = 0; row < view.RowCount(); ++row) {
+        if (!view.IsSelected(row)) continue;
+        ReadPlan plan;
+        plan.entry = view.EntryAt(row);
+        plan.piece = kSearchPiece;
+        plan.stop_when_short = true;
+        plan.gated = catalogue.Record(plan.entry).size > kLargeSearchFile;
+        plans.push_back(plan);
+      }
+      expander = std::make_unique<ParallelEntryExpander>(
+          catalogue, std::move(plans), threads, kExpandedBudget,
+          [this] { progress_.ProcessPendingMessages(); });
+    }
+    size_t plan_index = 0;
     int32_t counter = 0;
     for (int32_t row = 0; row < view.RowCount(); ++row) {
       if (progress_.CancelRequested() || !searching_) {
@@ -90,18 +115,24 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
       const int64_t size = catalogue.Record(entry).size;
       const bool candidate = view.IsSelected(row);
       if (candidate) progress_.BeginFile(DisplayText(catalogue.ListBox1(entry)));
-      if (candidate &&
+      const bool wanted =
+          candidate &&
           (size <= kLargeSearchFile ||
            user_.Ask("This file is larger than 0.5 GB, it may take some time to process. Do "
-                     "you want to process it?"))) {
+                     "you want to process it?"));
+      if (expander && candidate && size > kLargeSearchFile) expander->Decide(plan_index, wanted);
+      if (wanted) {
         try {
-          if (EntryHolds(archive, entry, matcher)) result.found_entries.push_back(entry);
+          const bool holds = expander ? ContentHolds(expander->Take(plan_index), matcher)
+                                      : EntryHolds(archive, entry, matcher);
+          if (holds) result.found_entries.push_back(entry);
         } catch (const EBZip2Error& error) {
           user_.Error("Cannot search " + DisplayText(catalogue.ListBox1(entry)) +
                       ": its compressed data is damaged (" + error.what() + ").");
         }
         progress_.ProcessPendingMessages();
       }
+      if (candidate) ++plan_index;
       // A file passed over or found early counts as handled.
       if (candidate) progress_.SetFileBytes(std::max<int64_t>(0, size));
       ++counter;
@@ -127,6 +158,10 @@ bool FindInFiles::EntryHolds(FileStream& archive, int32_t entry, ContentMatcher&
   const LoadedCatalogue& catalogue = window_.catalogue();
   EntryStream stream(archive, catalogue.StreamOffset(entry), catalogue.Record(entry).compressed_size);
   TBZDecompressionStream content(stream);
+  return ContentHolds(content, matcher);
+}
+
+bool FindInFiles::ContentHolds(Stream& content, ContentMatcher& matcher) {
   std::vector<char> piece(kSearchPiece);
   matcher.Reset();
   for (;;) {

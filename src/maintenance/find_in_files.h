@@ -13,6 +13,7 @@
 #include "core/progress.h"
 #include "core/user_dialogs.h"
 #include "maintenance/archive_maintenance.h"
+#include "platform/stream.h"
 
 namespace tarnvel {
 
@@ -28,8 +29,10 @@ struct FindInFilesResult {
 
 class FindInFiles {
  public:
-  FindInFiles(ArchiveMaintenance& window, UserDialogs& user, Progress& progress)
-      : window_(window), user_(user), progress_(progress) {}
+  // threads: worker threads that expand the candidates ahead (below 1: the CPUs this process
+  // may use; 1: none, everything on the calling thread).
+  FindInFiles(ArchiveMaintenance& window, UserDialogs& user, Progress& progress, int threads = 0)
+      : window_(window), user_(user), progress_(progress), threads_(threads) {}
 
   // Opening the dialog clears its fields and labels.
   void Open();
@@ -51,10 +54,13 @@ class FindInFiles {
   // True when the entry's content holds text. Throws on an unreadable archive (FileError) or
   // a damaged stream (EBZip2Error).
   bool EntryHolds(class FileStream& archive, int32_t entry, class ContentMatcher& matcher);
+  // The same over the entry's expanded bytes.
+  bool ContentHolds(Stream& content, class ContentMatcher& matcher);
 
   ArchiveMaintenance& window_;
   UserDialogs& user_;
   Progress& progress_;
+  int threads_;
   bool searching_ = false;
   std::string label3_, label4_, label5_;
 };

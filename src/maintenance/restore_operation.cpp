@@ -7,11 +7,10 @@
 #include "maintenance/entry_file_writer.h"
 #include "maintenance/entry_reader.h"
 #include "maintenance/restore_destination.h"
-#include "platform/attributes.h"
-#include "platform/dos_time.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/usable_cpus.h"
 
 namespace tarnvel {
 
@@ -58,6 +57,7 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
     }
     return result;
   }
+  reader->ExpandAhead(entries, EntryUse::kWrite, ThreadsOrDefault(threads_));
   if (OnStatus) OnStatus("Working - Please Wait");
   progress_.SetMaximum(static_cast<int64_t>(entries.size()) - 1);
   int64_t bytes_total = 0;
@@ -83,12 +83,6 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
           Fail(result, settled.destination, settled.failure);
         }
         continue;
-      }
-      if (catalogue_.ArchiveVersion == 3) {
-        // The date first: making the file read-only must not stop the date change.
-        const CatalogueRecord& record = catalogue_.Record(settled.entry);
-        if (record.modified != -1) SetFileDosTime(settled.destination, record.modified);
-        SetFileAttributes(settled.destination, record.attributes);
       }
       result.restored.push_back(settled.destination);
     }
@@ -122,7 +116,13 @@ RestoreResult RestoreOperation::Run(const std::vector<int32_t>& entries,
       Fail(result, destination.path, walk_failure.reason);
     } else {
       try {
-        reader->WriteTo(entry, {folder, FileNamePart(destination.path), destination.path});
+        EntryTarget target{folder, FileNamePart(destination.path), destination.path};
+        if (catalogue_.ArchiveVersion == 3) {
+          // The stored date and read-only bit go on the file before it takes its name.
+          target.dos_time = catalogue_.Record(entry).modified;
+          target.attributes = catalogue_.Record(entry).attributes;
+        }
+        reader->WriteTo(entry, target);
       } catch (const EntryWriteError& error) {
         take_settled();  // earlier entries the failure took with it come first
         if (error.source_failed()) {

@@ -32,8 +32,11 @@ std::string RestoreClosingText(const RestoreResult& result, size_t most_listed =
 
 class RestoreOperation {
  public:
-  RestoreOperation(const LoadedCatalogue& catalogue, UserDialogs& user, Progress& progress)
-      : catalogue_(catalogue), user_(user), progress_(progress) {}
+  // threads: worker threads that expand entries ahead (below 1: the CPUs this process may use;
+  // 1: none, everything on the calling thread).
+  RestoreOperation(const LoadedCatalogue& catalogue, UserDialogs& user, Progress& progress,
+                   int threads = 0)
+      : catalogue_(catalogue), user_(user), progress_(progress), threads_(threads) {}
 
   // Called with "Working - Please Wait" when the writing starts (status panel 0).
   std::function<void(const std::string&)> OnStatus;
@@ -48,6 +51,7 @@ class RestoreOperation {
   const LoadedCatalogue& catalogue_;
   UserDialogs& user_;
   Progress& progress_;
+  int threads_;
 };
 
 }  // namespace tarnvel

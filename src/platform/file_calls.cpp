@@ -46,6 +46,11 @@ ssize_t FileCalls::SendFile(int out, int in, size_t count) {
   return ::sendfile(out, in, nullptr, count);
 }
 
+ssize_t FileCalls::CopyRange(int in, off_t* in_offset, int out, off_t* out_offset,
+                             size_t count) {
+  return ::copy_file_range(in, in_offset, out, out_offset, count, 0);
+}
+
 off_t FileCalls::Seek(int descriptor, off_t offset, int whence) {
   return ::lseek(descriptor, offset, whence);
 }
@@ -109,6 +114,10 @@ int FileCalls::DescriptorChangeMode(int descriptor, mode_t mode) {
 
 int FileCalls::SetTimes(const std::string& path, const timespec times[2]) {
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+int FileCalls::DescriptorSetTimes(int descriptor, const timespec times[2]) {
+  return ::futimens(descriptor, times);
 }
 
 int FileCalls::Lock(int descriptor, int operation) { return ::flock(descriptor, operation); }

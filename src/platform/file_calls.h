@@ -44,6 +44,8 @@ class FileCalls {
   virtual ssize_t ReadAt(int descriptor, void* buffer, size_t count, off_t offset);  // pread
   virtual ssize_t WriteAt(int descriptor, const iovec* pieces, int count, off_t offset);
   virtual ssize_t SendFile(int out, int in, size_t count);
+  virtual ssize_t CopyRange(int in, off_t* in_offset, int out, off_t* out_offset,
+                            size_t count);  // copy_file_range
   virtual off_t Seek(int descriptor, off_t offset, int whence);
   virtual int Truncate(int descriptor, off_t length);
   virtual int Sync(int descriptor);
@@ -71,6 +73,7 @@ class FileCalls {
   virtual int ChangeMode(const std::string& path, mode_t mode);
   virtual int DescriptorChangeMode(int descriptor, mode_t mode);
   virtual int SetTimes(const std::string& path, const timespec times[2]);
+  virtual int DescriptorSetTimes(int descriptor, const timespec times[2]);  // futimens
   virtual int Lock(int descriptor, int operation);  // flock
 
   // The instance every platform function uses now.

@@ -26,6 +26,24 @@ mode_t OrdinaryMode() {
   return static_cast<mode_t>(0666) & ~mask;
 }
 
+// The permissions access gives a file taking name in folder.
+mode_t ModeFor(FileAccess access, const OpenFolder& folder, const std::string& name) {
+  switch (access) {
+    case FileAccess::kOrdinary: return OrdinaryMode();
+    case FileAccess::kOrdinaryReadOnly: return OrdinaryMode() & ~static_cast<mode_t>(0222);
+    case FileAccess::kPrivateProgram: return 0700;
+    case FileAccess::kKeepReplaced: {
+      struct stat replaced {};
+      if (FileCalls::Current().StatAt(folder.descriptor(), name, &replaced, 0) == 0) {
+        return replaced.st_mode & 07777;
+      }
+      return 0600;
+    }
+    case FileAccess::kPrivate: break;
+  }
+  return 0600;
+}
+
 std::shared_ptr<const OpenFolder> OpenFolderOf(const std::string& destination) {
   const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
   OpenFolder opened(
@@ -88,10 +106,23 @@ void ReplacementFile::Write(std::string_view bytes) {
   }
 }
 
+void ReplacementFile::SetModifiedTime(std::time_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+  FileCalls::Current().DescriptorSetTimes(stream_->descriptor(), times);
+}
+
 void ReplacementFile::Commit() {
   if (sync_) stream_->Sync();
+  // The permissions go on through the open descriptor: nothing opens the temporary again.
+  FileCalls& calls = FileCalls::Current();
+  if (calls.DescriptorChangeMode(stream_->descriptor(),
+                                 ModeFor(access_, *folder_, name_)) != 0) {
+    throw FileError("Cannot replace", destination_, errno);
+  }
   stream_->Close();
-  CommitTemporary(*folder_, temporary_, name_, destination_, access_);
+  if (calls.Rename(folder_->descriptor(), temporary_, folder_->descriptor(), name_, 0) != 0) {
+    throw FileError("Cannot replace", destination_, errno);
+  }
   temporary_.clear();
 }
 
@@ -103,14 +134,7 @@ std::string ReplacementFile::Release() {
 void CommitTemporary(const OpenFolder& folder, const std::string& temporary,
                      const std::string& name, const std::string& destination, FileAccess access) {
   FileCalls& calls = FileCalls::Current();
-  mode_t mode = access == FileAccess::kOrdinary          ? OrdinaryMode()
-                : access == FileAccess::kPrivateProgram ? 0700
-                                                        : 0600;
-  struct stat replaced {};
-  if (access == FileAccess::kKeepReplaced &&
-      calls.StatAt(folder.descriptor(), name, &replaced, 0) == 0) {
-    mode = replaced.st_mode & 07777;
-  }
+  const mode_t mode = ModeFor(access, folder, name);
   // Set through a descriptor of the temporary itself: a link put in its place is refused.
   const int fd = calls.OpenAt(folder.descriptor(), temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
   const bool replaced_ok = fd >= 0 && calls.DescriptorChangeMode(fd, mode) == 0 &&

@@ -11,6 +11,7 @@
 // naming the destination when no temporary can be made; the stream's own errors, naming the
 // temporary, while writing; "Cannot replace" naming the destination when Commit fails.
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ namespace tarnvel {
 enum class FileAccess {
   kPrivate,       // 0600 whatever the umask: files holding the FTP password, archives
   kOrdinary,      // 0666 less the umask: a restored file
+  kOrdinaryReadOnly,  // the same without write permission: a restored read-only file
   kKeepReplaced,  // the mode of the file replaced; 0600 when there was none
   kPrivateProgram,  // 0700: a self-extracting executable, runnable by its owner only
 };
@@ -46,7 +48,10 @@ class ReplacementFile {
   // The temporary's path, for writers that open it themselves.
   const std::string& temporary_path() const { return stream_->path(); }
 
-  // Syncs (when asked), closes, sets the permissions and renames over the destination.
+  // Gives the temporary a modification time (the access time stays); a time that cannot be set
+  // is passed over, the content being whole.
+  void SetModifiedTime(std::time_t seconds);
+  // Syncs (when asked), sets the permissions, closes and renames over the destination.
   void Commit();
   // Closes the complete temporary and hands it to the caller, who later puts it in place with
   // CommitTemporary or drops it with RemoveTemporary. Returns its name in the folder.

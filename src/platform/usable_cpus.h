@@ -7,4 +7,7 @@ namespace tarnvel {
 // At least 1.
 int UsableCpuCount();
 
+// threads below 1 stand for UsableCpuCount(): the default of the long operations.
+inline int ThreadsOrDefault(int threads) { return threads >= 1 ? threads : UsableCpuCount(); }
+
 }  // namespace tarnvel

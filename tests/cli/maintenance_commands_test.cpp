@@ -107,6 +107,46 @@ TEST(ArchiveCommands, ControlCharactersInNamesArePrintedEscaped) {
   }
 }
 
+// --threads N changes nothing a script sees: the same output, messages, status and files on a
+// sound and on a damaged archive; N must be a whole number of at least 1.
+TEST(ArchiveCommands, ThreadsGiveTheSameResultsAsOneThread) {
+  TestFolder folder;
+  std::vector<ArchivedFile> files = Files(folder);
+  files.push_back({folder / "src/b.txt", std::string(70000, 'b') + "hello", 32, 913198026});
+  const std::string archive = WriteTestArchive(folder / "t.all", files);
+  std::string damaged = ReadFile(archive);
+  damaged[damaged.size() - 20] ^= 0x55;  // inside the last entry's stream
+  testing::WriteFile(folder / "d.all", damaged);
+  for (const std::string& tested : {archive, folder / "d.all"}) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"verify", tested}, {"find-in-files", tested, "hello"}, {"restore", tested, "--to", folder / "out"}};
+    for (const auto& command : commands) {
+      testing::CliResult results[2];
+      std::string trees[2];
+      for (const int threads : {1, 2}) {
+        std::vector<std::string> args = command;
+        args.insert(args.end(), {"--threads", std::to_string(threads)});
+        results[threads - 1] = RunCli(args);
+        if (FolderExists(folder / "out")) {
+          trees[threads - 1] = ReadFile(folder / "out/" + (folder / "src/a.txt")) + "|" +
+                               (FileExists(folder / "out/" + (folder / "src/b.txt"))
+                                    ? ReadFile(folder / "out/" + (folder / "src/b.txt"))
+                                    : "none");
+          RemoveTree(folder / "out");
+        }
+      }
+      EXPECT_EQ(results[0].status, results[1].status) << command[0] << " " << tested;
+      EXPECT_EQ(results[0].out, results[1].out) << command[0] << " " << tested;
+      EXPECT_EQ(results[0].err, results[1].err) << command[0] << " " << tested;
+      EXPECT_EQ(trees[0], trees[1]) << command[0] << " " << tested;
+    }
+  }
+  EXPECT_EQ(RunCli({"find-in-files", archive, "hello", "--threads", "2"}).out, "0\n2\n");
+  for (const std::string& wrong : {"0", "-1", "x"}) {
+    EXPECT_EQ(RunCli({"verify", archive, "--threads", wrong}).status, 2) << wrong;
+  }
+}
+
 TEST(ArchiveCommands, VerifyReportsDamagedEntries) {
   TestFolder folder;
   const std::string archive = WriteTestArchive(folder / "v.all", Files(folder));

@@ -2,9 +2,11 @@
 // unchanged, records in entry order, and the loaded archive replaced only by a complete file.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "archive/archive_reader.h"
 #include "maintenance/archive_maintenance.h"
+#include "maintenance/archive_rewriter.h"
 #include "maintenance/fixture_archives.h"
 #include "platform/file_system.h"
 #include "support/scripted_user.h"
@@ -80,6 +82,42 @@ TEST_F(RewriteTest, SavedSelectionKeepsEntryOrderRecordsAndStreams) {
                   JoinCatalogueLines(expected.lines) + expected.data);
   }
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"in.all", "out.all"}));
+}
+
+// Kept streams are copied in runs inside the kernel; onto another file system (tmpfs) the
+// kernel may refuse and the streams are read and written instead: the same bytes either way,
+// and a source cut inside a run still names the entry it cuts.
+TEST_F(RewriteTest, RunsOfStreamsCopyToTheSameBytesOnAnyFileSystem) {
+  char shm_template[] = "/dev/shm/tarnvel-rewrite-XXXXXX";
+  ASSERT_NE(::mkdtemp(shm_template), nullptr);
+  const std::string other_file_system = std::string(shm_template) + "/";
+  const auto all = FourFiles();
+  const auto parts = testing::MakeArchiveParts(Generation::k3, all);
+  testing::WriteRawArchive(folder / "in.all", parts.lines, parts.data);
+  ASSERT_TRUE(window.OpenArchive(folder / "in.all"));
+  const auto expected = testing::MakeArchiveParts(Generation::k3, {all[1], all[2], all[3]});
+  const std::string expected_bytes =
+      ArchivePrefix(static_cast<uint32_t>(JoinCatalogueLines(expected.lines).size()),
+                    static_cast<uint32_t>(expected.data.size())) +
+      JoinCatalogueLines(expected.lines) + expected.data;
+  for (const std::string& out : {folder / "same.all", other_file_system + "other.all"}) {
+    WriteArchiveOf(window.catalogue(), {1, 2, 3}, out);
+    EXPECT_EQ(ReadFile(out), expected_bytes) << out;
+  }
+  // Cut inside the third stream: the run 1..3 stops there.
+  testing::CutFile(folder / "in.all", FileSize(folder / "in.all") -
+                                          static_cast<int64_t>(testing::Bzip2("").size()) - 3);
+  for (const std::string& out : {folder / "cut.all", other_file_system + "cut.all"}) {
+    try {
+      WriteArchiveOf(window.catalogue(), {1, 2, 3}, out);
+      ADD_FAILURE() << out;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "The archive " + (folder / "in.all") + " ends inside the data of C:\\W\\three.txt.");
+    }
+    EXPECT_FALSE(FileExists(out));
+  }
+  RemoveTree(other_file_system);
 }
 
 TEST_F(RewriteTest, OneSelectedRowGivesOneRecordAndExactlyItsStream) {

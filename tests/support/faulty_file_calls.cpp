@@ -145,6 +145,18 @@ ssize_t FaultyFileCalls::SendFile(int out, int in, size_t count) {
   return FileCalls::SendFile(out, in, count);
 }
 
+ssize_t FaultyFileCalls::CopyRange(int in, off_t* in_offset, int out, off_t* out_offset,
+                                   size_t count) {
+  struct stat source {};
+  FileCalls::DescriptorStat(in, &source);
+  const int64_t left = source.st_size - *in_offset;
+  if (Fails(FileCall::kWrite, PathOf(out)) ||
+      PassesLimit(*out_offset + std::min<int64_t>(left, static_cast<int64_t>(count)))) {
+    return -1;
+  }
+  return FileCalls::CopyRange(in, in_offset, out, out_offset, count);
+}
+
 int FaultyFileCalls::Truncate(int descriptor, off_t length) {
   if (Fails(FileCall::kTruncate, PathOf(descriptor))) return -1;
   return FileCalls::Truncate(descriptor, length);

@@ -51,6 +51,7 @@ class FaultyFileCalls : public FileCalls {
   ssize_t Write(int descriptor, const void* buffer, size_t count) override;
   ssize_t WriteAt(int descriptor, const iovec* pieces, int count, off_t offset) override;
   ssize_t SendFile(int out, int in, size_t count) override;
+  ssize_t CopyRange(int in, off_t* in_offset, int out, off_t* out_offset, size_t count) override;
   int Truncate(int descriptor, off_t length) override;
   int Sync(int descriptor) override;
   int Close(int descriptor) override;
