@@ -1,4 +1,4 @@
-#include "core/clear_file_attributes.h"
+#include "maintenance/clear_file_attributes.h"
 
 #include "platform/attributes.h"
 
