@@ -16,10 +16,13 @@ ErrorKind LibraryErrorKind(int code) {
     case BZ_SEQUENCE_ERROR:
     case BZ_DATA_ERROR:
     case BZ_DATA_ERROR_MAGIC:
-    case BZ_UNEXPECTED_EOF: return ErrorKind::kDamaged;
+    case BZ_UNEXPECTED_EOF:
+      return ErrorKind::kDamaged;
     case BZ_MEM_ERROR:
-    case BZ_IO_ERROR: return ErrorKind::kIo;
-    default: return ErrorKind::kRefused;
+    case BZ_IO_ERROR:
+      return ErrorKind::kIo;
+    default:
+      return ErrorKind::kRefused;
   }
 }
 
@@ -30,8 +33,6 @@ EBZip2Error::EBZip2Error(int library_code)
             LibraryErrorReason(library_code)),
       code_(library_code) {}
 
-std::string EBZip2Error::Described() const {
-  return code_ != 0 ? LibraryErrorLine(code_) : what();
-}
+std::string EBZip2Error::Described() const { return code_ != 0 ? LibraryErrorLine(code_) : what(); }
 
 }  // namespace tarnvel

@@ -4,8 +4,8 @@
 //
 // Errors: FileError for a file that cannot be read or written; a damaged Error (core/error.h)
 // naming the file for a profile with fewer than two lines, or a refused one naming the field
-// for a text with a line break. OpenProfile changes settings step by step as it reads, so a failure leaves the steps
-// before it done (see OpenProfile).
+// for a text with a line break. OpenProfile changes settings step by step as it reads, so a failure
+// leaves the steps before it done (see OpenProfile).
 
 #include <string>
 

@@ -5,8 +5,8 @@
 // created with mode 0600 because they hold the FTP password.
 //
 // Errors: Save and Load throw FileError (with the path) or a damaged Error (core/error.h,
-// with the path) for a damaged settings file; Load leaves the fields read before the failure set, as described in the
-// settings format.
+// with the path) for a damaged settings file; Load leaves the fields read before the failure set,
+// as described in the settings format.
 
 #include <string>
 

@@ -24,8 +24,7 @@ enum class ErrorKind { kIo, kDamaged, kCancelled, kRefused };
 
 class Error : public std::runtime_error {
  public:
-  Error(ErrorKind kind, const std::string& message, std::string path = {},
-        std::string reason = {})
+  Error(ErrorKind kind, const std::string& message, std::string path = {}, std::string reason = {})
       : std::runtime_error(message),
         kind_(kind),
         path_(std::move(path)),
@@ -48,7 +47,7 @@ class Error : public std::runtime_error {
 template <typename T>
 class Result {
  public:
-  Result(T value) : held_(std::move(value)) {}  // NOLINT: a value converts to its result
+  Result(T value) : held_(std::move(value)) {}      // NOLINT: a value converts to its result
   Result(Error error) : held_(std::move(error)) {}  // NOLINT: so does an error
 
   bool ok() const { return std::holds_alternative<T>(held_); }

@@ -4,15 +4,14 @@
 
 namespace tarnvel {
 
-void ClearFileAttributes(const std::string& name, const std::string& shown_name,
-                         UserDialogs& user, Progress& progress) {
+void ClearFileAttributes(const std::string& name, const std::string& shown_name, UserDialogs& user,
+                         Progress& progress) {
   const int32_t attributes = GetFileAttributes(name);
   if (attributes < 0) {
     user.Warn("Failed to open " + shown_name);
     return;
   }
-  SetFileAttributes(name,
-                    attributes & ~(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
+  SetFileAttributes(name, attributes & ~(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
   progress.ProcessPendingMessages();
 }
 

@@ -10,7 +10,7 @@
 
 namespace tarnvel {
 
-void ClearFileAttributes(const std::string& name, const std::string& shown_name,
-                         UserDialogs& user, Progress& progress);
+void ClearFileAttributes(const std::string& name, const std::string& shown_name, UserDialogs& user,
+                         Progress& progress);
 
 }  // namespace tarnvel

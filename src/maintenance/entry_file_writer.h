@@ -27,8 +27,8 @@ class EntryWriteError : public Error {
   // data_ended: the data came to a sound end too early (shorter than the catalogue says);
   // everything delivered before was checked.
   EntryWriteError(const std::string& reason, bool source_failed, bool data_ended = false)
-      : EntryWriteError(source_failed ? ErrorKind::kDamaged : ErrorKind::kIo, reason,
-                        source_failed, data_ended) {}
+      : EntryWriteError(source_failed ? ErrorKind::kDamaged : ErrorKind::kIo, reason, source_failed,
+                        data_ended) {}
   EntryWriteError(ErrorKind kind, const std::string& reason, bool source_failed,
                   bool data_ended = false)
       : Error(kind, reason), source_failed_(source_failed), data_ended_(data_ended) {}

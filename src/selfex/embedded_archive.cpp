@@ -77,9 +77,9 @@ Result<std::vector<EmbeddedEntry>> EmbeddedArchive::Entries(std::optional<int32_
   const std::string damaged = "The archive in this program is damaged: ";
   if (parse.fault && (!cut_record_line || parse.fault->record_line < *cut_record_line)) {
     if (parse.fault->kind == CatalogueFault::Kind::kNotANumber) {
-      return Error(ErrorKind::kDamaged, damaged + "catalogue line " +
-                                            std::to_string(parse.fault->line) +
-                                            " is not a number.");
+      return Error(
+          ErrorKind::kDamaged,
+          damaged + "catalogue line " + std::to_string(parse.fault->line) + " is not a number.");
     }
     cut_record_line = parse.fault->record_line;  // a negative size fits no file either
   }
