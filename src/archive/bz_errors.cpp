@@ -30,9 +30,7 @@ ErrorKind LibraryErrorKind(int code) {
 
 EBZip2Error::EBZip2Error(int library_code)
     : Error(LibraryErrorKind(library_code), LibraryErrorText(library_code), {},
-            LibraryErrorReason(library_code)),
+            LibraryErrorLine(library_code)),
       code_(library_code) {}
-
-std::string EBZip2Error::Described() const { return code_ != 0 ? LibraryErrorLine(code_) : what(); }
 
 }  // namespace tarnvel

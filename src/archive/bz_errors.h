@@ -2,7 +2,8 @@
 // Errors of the bzip2 layer, members of the program's error family (core/error.h). The
 // messages are the program's own texts:
 //   "error %d"                  a negative result of the library (the code is in the text);
-//                               code() keeps it and reason() says it in words
+//                               code() keeps it and reason() says it beside the code in
+//                               words, "error -4: the data fails its integrity check"
 //                               (bz_reason.h). Data the decompressor finds wrong (-1 bytes
 //                               after the stream, -4, -5, -7) is damaged, running out of memory
 //                               or I/O is an I/O error, the rest is refused.
@@ -27,8 +28,6 @@ class EBZip2Error : public Error {
 
   // The library's result code; 0 for the layer's own messages.
   int code() const { return code_; }
-  // "error %d: " + the reason in words for a library code, else the message.
-  std::string Described() const;
 
  private:
   int code_ = 0;

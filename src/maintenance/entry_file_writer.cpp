@@ -38,7 +38,7 @@ int32_t ReadSome(Stream& source, char* buffer, int32_t count) {
     return source.Read(buffer, count);
   } catch (const EBZip2Error& error) {
     throw EntryWriteError(error.kind(),
-                          "its compressed data is damaged (" + error.Described() + ")", true);
+                          "its compressed data is damaged (" + error.reason() + ")", true);
   } catch (const FileError& error) {
     throw EntryWriteError(ErrorKind::kIo, error.what(), true);
   } catch (const std::runtime_error& error) {

@@ -98,7 +98,7 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
           if (EntryHolds(archive, entry, matcher)) result.found_entries.push_back(entry);
         } catch (const EBZip2Error& error) {
           user_.Error("Cannot search " + DisplayText(catalogue.ListBox1(entry)) +
-                      ": its compressed data is damaged (" + error.Described() + ").");
+                      ": its compressed data is damaged (" + error.reason() + ").");
         }
         progress_.ProcessPendingMessages();
       }

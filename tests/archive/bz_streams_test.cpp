@@ -69,7 +69,7 @@ TEST(BZStreams, DecompressionErrorsCarryTheLibraryCode) {
     const char* name;
     std::string source;
     const char* message;
-    const char* described;
+    const char* reason;
   } cases[] = {
       {"bytes after the stream", good + "xyz", "error -1",
        "error -1: more data follows the end of the stream"},
@@ -90,7 +90,7 @@ TEST(BZStreams, DecompressionErrorsCarryTheLibraryCode) {
       Decompress(c.source);
       ADD_FAILURE() << c.name;
     } catch (const EBZDecompressionError& error) {
-      EXPECT_EQ(error.Described(), c.described) << c.name;
+      EXPECT_EQ(error.reason(), c.reason) << c.name;
       EXPECT_EQ(error.kind(), ErrorKind::kDamaged) << c.name;
     }
   }
@@ -102,7 +102,7 @@ TEST(BZStreams, DecompressionErrorsCarryTheLibraryCode) {
     ADD_FAILURE();
   } catch (const EBZip2Error& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kRefused);  // not a sign of damage
-    EXPECT_EQ(error.Described(), "Invalid stream operation");
+    EXPECT_EQ(error.reason(), "Invalid stream operation");
   }
 }
 
