@@ -20,9 +20,8 @@ namespace tarnvel {
 
 class EBZip2Error : public Error {
  public:
-  // A message of the layer's own, refused unless kind says otherwise.
-  explicit EBZip2Error(const std::string& message, ErrorKind kind = ErrorKind::kRefused)
-      : Error(kind, message) {}
+  // A message of the layer's own: a call it does not offer, or input it does not take.
+  explicit EBZip2Error(const std::string& message) : Error(ErrorKind::kRefused, message) {}
   // A negative result code of the library.
   explicit EBZip2Error(int library_code);
 
