@@ -60,15 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto image_end = ElfImageEnd(fd, file_size);
   Require(!image_end || (*image_end >= 0 && *image_end <= file_size), "image ends outside the file");
-  std::string error;
-  const auto archive = EmbeddedArchive::Read(fd, image_end.value_or(0), file_size, &error);
+  const auto archive = EmbeddedArchive::Read(fd, image_end.value_or(0), file_size);
   if (!archive) return 0;
   std::optional<int32_t> given;
   if (archive->IsProtected()) {
     if (!archive->PinOpens(pin)) return 0;
     given = pin;
   }
-  const auto entries = archive->Entries(given, &error);
+  const auto entries = archive->Entries(given);
   if (!entries) return 0;
   for (const auto& entry : *entries) {
     Require(entry.offset >= 0 && entry.compressed_size >= 0 &&

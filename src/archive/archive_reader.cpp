@@ -14,7 +14,7 @@ uint32_t LittleEndian32(const unsigned char* bytes) {
 
 void ArchiveReader::Damaged(const std::string& reason) const {
   throw ArchiveError(ArchiveError::Kind::kDamaged,
-                     "The archive " + path_ + " is damaged: " + reason + ".");
+                     "The archive " + path_ + " is damaged: " + reason + ".", path_, reason);
 }
 
 ArchiveReader::ArchiveReader(const std::string& path) : path_(path) {
@@ -23,7 +23,7 @@ ArchiveReader::ArchiveReader(const std::string& path) : path_(path) {
     file.emplace(path, FileStream::Mode::kOpenRead);
     file_size_ = file->Size();
   } catch (const FileError& error) {
-    throw ArchiveError(ArchiveError::Kind::kCannotOpen, error.what());
+    throw ArchiveError(ArchiveError::Kind::kCannotOpen, error.what(), path, error.reason());
   }
   if (file_size_ < 8) Damaged("it is shorter than its 8-byte prefix");
   unsigned char prefix[8];

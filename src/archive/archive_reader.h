@@ -10,23 +10,28 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/catalogue.h"
 #include "archive/catalogue_record.h"
+#include "core/error.h"
 
 namespace tarnvel {
 
-class ArchiveError : public std::runtime_error {
+// An Error (core/error.h) about one archive. The reader's two names for its kinds: an archive
+// that cannot be opened is an I/O error (the path and the system's reason), the other kind
+// is damaged.
+class ArchiveError : public Error {
  public:
-  enum class Kind { kCannotOpen, kDamaged };
-  ArchiveError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
-  Kind kind() const { return kind_; }
-
- private:
-  Kind kind_;
+  struct Kind {
+    static constexpr ErrorKind kCannotOpen = ErrorKind::kIo;
+    static constexpr ErrorKind kDamaged = ErrorKind::kDamaged;
+  };
+  ArchiveError(ErrorKind kind, const std::string& message, std::string path = {},
+               std::string reason = {})
+      : Error(kind, message, std::move(path), std::move(reason)) {}
 };
 
 // One archived file as the catalogue records it. Numbers a generation does not carry are -1.

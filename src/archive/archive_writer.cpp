@@ -1,7 +1,6 @@
 #include "archive/archive_writer.h"
 
-#include <stdexcept>
-
+#include "core/error.h"
 #include "platform/file_system.h"
 
 namespace tarnvel {
@@ -18,7 +17,8 @@ std::string ArchivePrefix(uint32_t catalogue_length, uint32_t data_length) {
 ArchiveWriter::ArchiveWriter(const std::string& path, const std::string& catalogue_text)
     : file_(path, FileStream::Mode::kCreate, kPrivateFileMode) {
   if (catalogue_text.size() > kMaxDataLength) {
-    throw std::length_error("The catalogue of " + path + " is too large for an archive.");
+    throw Error(ErrorKind::kRefused, "The catalogue of " + path + " is too large for an archive.",
+                path);
   }
   const std::string prefix = ArchivePrefix(static_cast<uint32_t>(catalogue_text.size()), 0);
   file_.WriteBuffer(prefix.data(), 8);
@@ -38,8 +38,9 @@ void ArchiveWriter::AppendData(Stream& source, int64_t count) {
 void ArchiveWriter::Finish() {
   const int64_t data_length = file_.Position() - data_start_;
   if (data_length > kMaxDataLength) {
-    throw std::length_error("The data section of " + file_.path() +
-                            " is larger than an archive can hold.");
+    throw Error(ErrorKind::kRefused,
+                "The data section of " + file_.path() + " is larger than an archive can hold.",
+                file_.path());
   }
   const std::string prefix = ArchivePrefix(static_cast<uint32_t>(data_start_ - 8),
                                            static_cast<uint32_t>(data_length));

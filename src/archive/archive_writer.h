@@ -3,6 +3,8 @@
 // caller appends stream by stream through data(). Finish() puts the data length into the
 // prefix. A data section that would not fit the prefix's 32-bit field is refused, so every
 // archive written can be read back. A new file is for its owner only (mode 0600).
+// Errors: FileError (I/O) from the file; a refused Error (core/error.h) with the path for a
+// catalogue or data section too large for the prefix.
 
 #include <cstdint>
 #include <string>

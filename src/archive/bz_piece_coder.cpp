@@ -18,7 +18,7 @@ class CompressorRecord {
  public:
   CompressorRecord() {
     const int result = BZ2_bzCompressInit(&record_, 9, 0, 0);
-    if (result < 0) throw EBZCompressionError(LibraryErrorText(result));
+    if (result < 0) throw EBZCompressionError(result);
   }
   ~CompressorRecord() { BZ2_bzCompressEnd(&record_); }
   CompressorRecord(const CompressorRecord&) = delete;
@@ -31,7 +31,7 @@ class CompressorRecord {
     record_.avail_out = static_cast<unsigned int>(out.size() - produced_);
     const unsigned int before = record_.avail_out;
     const int result = BZ2_bzCompress(&record_, action);
-    if (result < 0) throw EBZCompressionError(LibraryErrorText(result));
+    if (result < 0) throw EBZCompressionError(result);
     produced_ += before - record_.avail_out;
     return result;
   }

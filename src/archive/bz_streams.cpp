@@ -20,7 +20,7 @@ TBZCompressionStream::TBZCompressionStream(BZBlockSize block_size, Stream& desti
   lib_record_.next_out = buffer_.data();
   lib_record_.avail_out = kBufferSize;
   const int result = BZ2_bzCompressInit(&lib_record_, static_cast<int>(block_size), 0, 0);
-  if (result < 0) throw EBZCompressionError(LibraryErrorText(result));
+  if (result < 0) throw EBZCompressionError(result);
 }
 
 TBZCompressionStream::~TBZCompressionStream() {
@@ -53,7 +53,7 @@ int32_t TBZCompressionStream::Write(const void* buffer, int32_t count) {
   if (inner_stream_.Position() != inner_position_) inner_stream_.SetPosition(inner_position_);
   while (lib_record_.avail_in > 0) {
     const int result = BZ2_bzCompress(&lib_record_, BZ_RUN);
-    if (result < 0) throw EBZCompressionError(LibraryErrorText(result));
+    if (result < 0) throw EBZCompressionError(result);
     if (lib_record_.avail_out == 0) WriteStagedBytes();
     Progress();
   }
@@ -75,7 +75,7 @@ void TBZCompressionStream::Finish() {
   if (inner_stream_.Position() != inner_position_) inner_stream_.SetPosition(inner_position_);
   for (;;) {
     const int result = BZ2_bzCompress(&lib_record_, BZ_FINISH);
-    if (result < 0) throw EBZCompressionError(LibraryErrorText(result));
+    if (result < 0) throw EBZCompressionError(result);
     if (result == BZ_STREAM_END) break;
     if (lib_record_.avail_out == 0) WriteStagedBytes();
   }
@@ -88,7 +88,7 @@ TBZDecompressionStream::TBZDecompressionStream(Stream& source) : TCustomBZip2Str
   lib_record_.next_in = buffer_.data();
   lib_record_.avail_in = 0;
   const int result = BZ2_bzDecompressInit(&lib_record_, 0, 0);
-  if (result < 0) throw EBZDecompressionError(LibraryErrorText(result));
+  if (result < 0) throw EBZDecompressionError(result);
 }
 
 TBZDecompressionStream::~TBZDecompressionStream() { BZ2_bzDecompressEnd(&lib_record_); }
@@ -107,7 +107,7 @@ int32_t TBZDecompressionStream::Read(void* buffer, int32_t count) {
       const int32_t got = inner_stream_.Read(buffer_.data(), kBufferSize);
       if (got == 0) {
         // A source that stops inside its stream is damaged: never pass it off as complete.
-        if (!stream_ended_) throw EBZDecompressionError(LibraryErrorText(BZ_UNEXPECTED_EOF));
+        if (!stream_ended_) throw EBZDecompressionError(BZ_UNEXPECTED_EOF);
         return count - static_cast<int32_t>(lib_record_.avail_out);
       }
       lib_record_.next_in = buffer_.data();
@@ -115,7 +115,7 @@ int32_t TBZDecompressionStream::Read(void* buffer, int32_t count) {
       inner_position_ = inner_stream_.Position();
     }
     const int result = BZ2_bzDecompress(&lib_record_);
-    if (result < 0) throw EBZDecompressionError(LibraryErrorText(result));
+    if (result < 0) throw EBZDecompressionError(result);
     if (result == BZ_STREAM_END) stream_ended_ = true;
     Progress();
   }
@@ -128,10 +128,10 @@ int32_t TBZDecompressionStream::Write(const void*, int32_t) {
 
 void TBZDecompressionStream::Restart() {
   int result = BZ2_bzDecompressEnd(&lib_record_);
-  if (result < 0) throw EBZDecompressionError(LibraryErrorText(result));
+  if (result < 0) throw EBZDecompressionError(result);
   lib_record_ = bz_stream{};
   result = BZ2_bzDecompressInit(&lib_record_, 0, 0);
-  if (result < 0) throw EBZDecompressionError(LibraryErrorText(result));
+  if (result < 0) throw EBZDecompressionError(result);
   lib_record_.next_in = buffer_.data();
   lib_record_.avail_in = 0;
   stream_ended_ = false;

@@ -1,7 +1,8 @@
 #include "archive/entry_stream.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "core/error.h"
 
 namespace tarnvel {
 
@@ -16,7 +17,7 @@ int32_t EntryStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t EntryStream::Write(const void*, int32_t) {
-  throw std::logic_error("An archive entry is read only");
+  throw Error(ErrorKind::kRefused, "An archive entry is read only");
 }
 
 int64_t EntryStream::Seek(int64_t offset, Origin origin) {

@@ -1,7 +1,8 @@
 #pragma once
 // A read-only window onto part of another stream: one entry's compressed bytes inside an
 // archive. Reads stop at the window's end, so a decompressor sees exactly the entry's stream
-// and position 0 is the stream's first byte.
+// and position 0 is the stream's first byte. Write is refused (an Error, core/error.h); reads
+// raise what the archive's stream raises.
 
 #include <cstdint>
 

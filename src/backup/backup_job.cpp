@@ -1,7 +1,6 @@
 #include "backup/backup_job.h"
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
 
 #include "archive/archive_writer.h"
@@ -10,6 +9,7 @@
 #include "backup/archive_placement.h"
 #include "backup/leftover_working_files.h"
 #include "backup/ordered_file_compressor.h"
+#include "core/error.h"
 #include "core/terminal_text.h"
 #include "platform/attributes.h"
 #include "platform/dos_time.h"
@@ -55,11 +55,8 @@ std::string LineBreakLeftOut(const std::string& path) {
 
 // "Failed to backup " + path, and on a second line why, in the system's words.
 std::string FailedToBackup(const std::string& path, const std::exception& error) {
-  const auto* file_error = dynamic_cast<const FileError*>(&error);
-  const std::string reason = file_error != nullptr && file_error->error_number() != 0
-                                 ? std::strerror(file_error->error_number())
-                                 : error.what();
-  return "Failed to backup " + path + "\n" + reason;
+  const auto* known = dynamic_cast<const Error*>(&error);
+  return "Failed to backup " + path + "\n" + (known != nullptr ? known->reason() : error.what());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "config/file_scrambler.h"
 
-#include <stdexcept>
 #include <vector>
 
+#include "core/error.h"
 #include "platform/file_stream.h"
 #include "platform/paths.h"
 #include "platform/replacement_file.h"
@@ -10,7 +10,6 @@
 namespace tarnvel {
 
 namespace {
-
 
 uint8_t LowByte(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
 uint8_t HighByte(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
@@ -32,7 +31,8 @@ std::string RecordedFileName(const std::string& recorded_path, const std::string
   const std::string name =
       separator == std::string::npos ? recorded_path : recorded_path.substr(separator + 1);
   if (name.empty() || name == "." || name == "..") {
-    throw std::runtime_error("Scrambled file \"" + source + "\" records no usable file name.");
+    throw Error(ErrorKind::kDamaged,
+                "Scrambled file \"" + source + "\" records no usable file name.", source);
   }
   return name;
 }
@@ -86,7 +86,8 @@ std::string UnscrambleFile(const std::string& scrambled_path, uint16_t key) {
   std::string recorded(kLongestRecordedPath, '\0');
   if (ReadFully(in, &length, 1) != 1 ||
       ReadFully(in, reinterpret_cast<uint8_t*>(recorded.data()), length) != length) {
-    throw std::runtime_error("Scrambled file \"" + scrambled_path + "\" is cut short.");
+    throw Error(ErrorKind::kDamaged, "Scrambled file \"" + scrambled_path + "\" is cut short.",
+                scrambled_path);
   }
   recorded = XorWithLowByte(std::string_view(recorded).substr(0, length), key);
   const std::string name = RecordedFileName(recorded, scrambled_path);
@@ -99,7 +100,7 @@ std::string UnscrambleFile(const std::string& scrambled_path, uint16_t key) {
 UnscrambledContent UnscrambleBytes(std::string_view scrambled, uint16_t key,
                                    const std::string& source) {
   if (scrambled.empty() || scrambled.size() < size_t{1} + static_cast<uint8_t>(scrambled[0])) {
-    throw std::runtime_error("Scrambled file \"" + source + "\" is cut short.");
+    throw Error(ErrorKind::kDamaged, "Scrambled file \"" + source + "\" is cut short.", source);
   }
   const size_t length = static_cast<uint8_t>(scrambled[0]);
   UnscrambledContent content;

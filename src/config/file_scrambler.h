@@ -5,8 +5,9 @@
 // low byte at odd ones. The same key undoes it. This hides the FTP password from a casual
 // look; it is no encryption.
 //
-// Errors: FileError for files that cannot be read or written; std::runtime_error naming the
-// file for a scrambled file too short for its own header or recording no usable file name.
+// Errors: FileError for files that cannot be read or written; a damaged Error (core/error.h)
+// naming the file for a scrambled file too short for its own header or recording no usable
+// file name.
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 #include "config/profile.h"
 
-#include <stdexcept>
 #include <vector>
 
 #include "archive/catalogue.h"
 #include "config/text_lines.h"
+#include "core/error.h"
 #include "platform/replacement_file.h"
 
 namespace tarnvel {
@@ -44,7 +44,8 @@ void ApplyProfile(Settings& settings, const std::string& path) {
   settings.source_folders.clear();
   if (!lines.empty()) settings.target_path = lines[0];
   if (lines.size() < 2) {
-    throw std::runtime_error("Profile file \"" + path + "\" holds fewer than two lines.");
+    throw Error(ErrorKind::kDamaged, "Profile file \"" + path + "\" holds fewer than two lines.",
+                path);
   }
   settings.ftp_folder = lines[1];
   settings.source_folders.assign(lines.begin() + 2, lines.end());

@@ -2,10 +2,10 @@
 // Profiles (".tvp"): plain CR LF text lines, line 1 the target path, line 2 the FTP folder,
 // every further line a source folder. No password, no schedule, no header.
 //
-// Errors: FileError for a file that cannot be read or written; std::runtime_error naming the
-// file for a profile with fewer than two lines, or naming the field for a text with a line
-// break. OpenProfile changes settings step by step as it reads, so a failure leaves the steps
-// before it done (see OpenProfile).
+// Errors: FileError for a file that cannot be read or written; a damaged Error (core/error.h)
+// naming the file for a profile with fewer than two lines, or a refused one naming the field
+// for a text with a line break. OpenProfile changes settings step by step as it reads, so a failure
+// leaves the steps before it done (see OpenProfile).
 
 #include <string>
 

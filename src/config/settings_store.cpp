@@ -1,11 +1,11 @@
 #include "config/settings_store.h"
 
-#include <stdexcept>
 #include <vector>
 
 #include "archive/catalogue.h"
 #include "config/file_scrambler.h"
 #include "config/text_lines.h"
+#include "core/error.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -45,9 +45,11 @@ std::string PlainForm(const Settings& settings) {
 // first missing piece, leaving what came before it in place.
 void ReadPlainForm(const std::string& plain, Settings& settings, const std::string& source) {
   if (plain.size() < kScheduleBytes) {
-    throw std::runtime_error("Settings file \"" + source + "\" is damaged: it holds " +
-                             std::to_string(plain.size()) + " bytes, fewer than the " +
-                             std::to_string(kScheduleBytes) + " of the schedule.");
+    throw Error(ErrorKind::kDamaged,
+                "Settings file \"" + source + "\" is damaged: it holds " +
+                    std::to_string(plain.size()) + " bytes, fewer than the " +
+                    std::to_string(kScheduleBytes) + " of the schedule.",
+                source);
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(plain.data());
   for (size_t i = 0; i < settings.days.size(); ++i) {
@@ -59,9 +61,11 @@ void ReadPlainForm(const std::string& plain, Settings& settings, const std::stri
                                      &settings.target_path};
   for (size_t i = 0; i < kFixedLines; ++i) {
     if (i >= lines.size()) {
-      throw std::runtime_error("Settings file \"" + source + "\" is damaged: it holds " +
-                               std::to_string(lines.size()) + " of the " +
-                               std::to_string(kFixedLines) + " settings lines.");
+      throw Error(ErrorKind::kDamaged,
+                  "Settings file \"" + source + "\" is damaged: it holds " +
+                      std::to_string(lines.size()) + " of the " + std::to_string(kFixedLines) +
+                      " settings lines.",
+                  source);
     }
     *fixed[i] = lines[i];
   }

@@ -4,9 +4,9 @@
 // the key 0x6B1D and deletes the plain form again; Load does the reverse. Both files are
 // created with mode 0600 because they hold the FTP password.
 //
-// Errors: Save and Load throw FileError (with the path) or std::runtime_error for a damaged
-// settings file; Load leaves the fields read before the failure set, as described in the
-// settings format.
+// Errors: Save and Load throw FileError (with the path) or a damaged Error (core/error.h,
+// with the path) for a damaged settings file; Load leaves the fields read before the failure set,
+// as described in the settings format.
 
 #include <string>
 

@@ -10,7 +10,7 @@
 //    less the folders removed here, then the folders added here.
 // A settings file that has disappeared brings nothing in.
 //
-// Errors: as SettingsStore (FileError with the path, std::runtime_error for a damaged file).
+// Errors: as SettingsStore (FileError with the path, a damaged Error for a damaged file).
 // A damaged file is reported once per version of it: TakeStoredChanges throws and leaves the
 // settings in memory as they were; the next Save replaces the file.
 

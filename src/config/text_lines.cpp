@@ -1,7 +1,6 @@
 #include "config/text_lines.h"
 
-#include <stdexcept>
-
+#include "core/error.h"
 #include "platform/file_stream.h"
 
 namespace tarnvel {
@@ -10,8 +9,8 @@ std::string ReadSmallFile(const std::string& path, int64_t limit) {
   FileStream in(path, FileStream::Mode::kOpenRead);
   const int64_t size = in.Size();
   if (size > limit) {
-    throw std::runtime_error("File \"" + path + "\" is too large (" + std::to_string(size) +
-                             " bytes).");
+    throw Error(ErrorKind::kRefused,
+                "File \"" + path + "\" is too large (" + std::to_string(size) + " bytes).", path);
   }
   std::string bytes(static_cast<size_t>(size), '\0');
   size_t got = 0;
@@ -26,7 +25,7 @@ std::string ReadSmallFile(const std::string& path, int64_t limit) {
 
 void RequireSingleLine(const std::string& text, const std::string& what) {
   if (text.find_first_of("\r\n") != std::string::npos) {
-    throw std::runtime_error(what + " cannot hold a line break.");
+    throw Error(ErrorKind::kRefused, what + " cannot hold a line break.");
   }
 }
 

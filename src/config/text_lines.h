@@ -3,8 +3,9 @@
 // split at CR LF, a lone CR or a lone LF, written with CR LF. A text holding a line break
 // would turn into two lines and shift every line after it, so writers refuse it.
 //
-// Errors: FileError for a file that cannot be read; std::runtime_error naming the file for
-// one larger than the limit, or naming the field for a text with a line break.
+// Errors: FileError for a file that cannot be read; a refused Error (core/error.h)
+// naming the file for one larger than the limit, or naming the field for a text with a line
+// break.
 
 #include <cstdint>
 #include <string>

@@ -13,7 +13,8 @@ uint16_t ParsePort(const std::string& text, const std::string& host_setting) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end || value == 0 || value > 65535) {
-    throw FtpError("FTP host \"" + host_setting + "\": \"" + text + "\" is not a port number");
+    throw FtpError(ErrorKind::kRefused,
+                   "FTP host \"" + host_setting + "\": \"" + text + "\" is not a port number");
   }
   return static_cast<uint16_t>(value);
 }
@@ -27,13 +28,14 @@ FtpAddress ParseFtpHost(const std::string& host_setting) {
   if (!host_setting.empty() && host_setting.front() == '[') {
     const auto close = host_setting.find(']');
     if (close == std::string::npos) {
-      throw FtpError("FTP host \"" + host_setting + "\": missing \"]\"");
+      throw FtpError(ErrorKind::kRefused, "FTP host \"" + host_setting + "\": missing \"]\"");
     }
     address.host = host_setting.substr(1, close - 1);
     const std::string rest = host_setting.substr(close + 1);
     if (!rest.empty()) {
       if (rest.front() != ':') {
-        throw FtpError("FTP host \"" + host_setting + "\": unexpected text after \"]\"");
+        throw FtpError(ErrorKind::kRefused,
+                       "FTP host \"" + host_setting + "\": unexpected text after \"]\"");
       }
       has_port = true;
       port_text = rest.substr(1);
@@ -49,7 +51,8 @@ FtpAddress ParseFtpHost(const std::string& host_setting) {
       address.host = host_setting;
     }
   }
-  if (address.host.empty()) throw FtpError("FTP host \"" + host_setting + "\" names no host");
+  if (address.host.empty())
+    throw FtpError(ErrorKind::kRefused, "FTP host \"" + host_setting + "\" names no host");
   if (has_port) address.port = ParsePort(port_text, host_setting);
   return address;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Where the FTP control connection goes. The FtpHost setting names the server, optionally with
 // a port: "host", "host:port", "[v6 address]" or "[v6 address]:port"; without a port the
-// standard control port 21 is used. A text that names no usable host or port throws FtpError.
+// standard control port 21 is used. A text that names no usable host or port throws FtpError
+// (refused).
 
 #include <cstdint>
 #include <string>

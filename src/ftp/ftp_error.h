@@ -6,16 +6,22 @@
 // keep the reason for diagnosis.
 
 #include <exception>
-#include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "core/error.h"
 
 namespace tarnvel {
 
-class FtpError : public std::runtime_error {
+// An Error (core/error.h): a command the server refused is refused, a cancel is cancelled,
+// a bad host setting is refused, everything else (network, timeout, local file) is I/O.
+class FtpError : public Error {
  public:
   // server_reply: the server's reply line that refused the command, e.g. "530 Login incorrect."
   explicit FtpError(const std::string& reason, std::string server_reply = {})
-      : std::runtime_error(reason), server_reply_(std::move(server_reply)) {}
+      : Error(server_reply.empty() ? ErrorKind::kIo : ErrorKind::kRefused, reason),
+        server_reply_(std::move(server_reply)) {}
+  FtpError(ErrorKind kind, const std::string& reason) : Error(kind, reason) {}
 
   // Empty when the failure was not a refusal by the server (network, timeout, cancel).
   const std::string& server_reply() const { return server_reply_; }

@@ -39,7 +39,7 @@ void IgnoreBrokenPipes() {
 // argument a command of its own.
 void CheckArgument(const std::string& what, const std::string& argument) {
   if (argument.find_first_of("\r\n") != std::string::npos) {
-    throw FtpError(what + " holds a line break");
+    throw FtpError(ErrorKind::kRefused, what + " holds a line break");
   }
 }
 
@@ -139,7 +139,9 @@ void FtpSession::WaitReady(int descriptor, short events, std::chrono::millisecon
     if (count < 0 && errno != EINTR) {
       throw FtpError(host_setting_ + ": " + what + ": " + std::strerror(errno));
     }
-    if (!waiting_()) throw FtpError(host_setting_ + ": " + what + ": cancelled");
+    if (!waiting_()) {
+      throw FtpError(ErrorKind::kCancelled, host_setting_ + ": " + what + ": cancelled");
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       throw FtpError(host_setting_ + ": " + what + ": " + timeout_reason);
     }

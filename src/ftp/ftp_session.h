@@ -8,9 +8,9 @@
 // abort never waits longer than FtpTimeouts::abort.
 //
 // Errors: every failed step throws FtpError naming the command and the server's reply (kept
-// apart as server_reply()) or the network error; a step cancelled through the waiting
-// callback throws FtpError too. After a failure the caller drops the session; nothing waits
-// for the server.
+// apart as server_reply(), kind refused) or the network error (I/O); a step cancelled through
+// the waiting callback throws FtpError too (cancelled when the wait for a ready socket sees
+// it). After a failure the caller drops the session; nothing waits for the server.
 
 #include <chrono>
 #include <cstddef>

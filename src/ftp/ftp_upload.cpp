@@ -91,8 +91,9 @@ void FtpUpload::Store(FtpSession& session, const std::string& local_file) {
     }
     if (!go_on) {
       session.AbortAndDisconnect();
-      throw FtpError("STOR " + FileNamePart(local_file) + ": cancelled after " +
-                     std::to_string(sent) + " bytes");
+      throw FtpError(ErrorKind::kCancelled, "STOR " + FileNamePart(local_file) +
+                                                ": cancelled after " + std::to_string(sent) +
+                                                " bytes");
     }
   }
   session.FinishStore();

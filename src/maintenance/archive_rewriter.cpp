@@ -1,12 +1,12 @@
 #include "maintenance/archive_rewriter.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "archive/archive_writer.h"
 #include "archive/catalogue.h"
 #include "archive/catalogue_record.h"
 #include "archive/entry_stream.h"
+#include "core/error.h"
 #include "platform/file_range_copy.h"
 #include "platform/file_error.h"
 #include "platform/file_stream.h"
@@ -33,8 +33,10 @@ std::string RewrittenCatalogue(const LoadedCatalogue& catalogue,
 void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>& entries,
                     const std::string& output) {
   if (catalogue.ArchiveVersion != 2 && catalogue.ArchiveVersion != 3) {
-    throw std::runtime_error("The archive " + catalogue.ArchivePath +
-                             " records no compressed sizes and cannot be rewritten.");
+    throw Error(ErrorKind::kRefused,
+                "The archive " + catalogue.ArchivePath +
+                    " records no compressed sizes and cannot be rewritten.",
+                catalogue.ArchivePath);
   }
   const std::string target = AbsolutePath(output);
   // An archive that is replaced keeps the permissions its owner gave it; a new one is for the
@@ -72,9 +74,10 @@ void WriteArchiveOf(const LoadedCatalogue& catalogue, const std::vector<int32_t>
         } catch (const FileError&) {
           throw;
         } catch (const std::exception&) {
-          throw std::runtime_error("The archive " + catalogue.ArchivePath +
-                                   " ends inside the data of " +
-                                   std::string(catalogue.ListBox1(entry)) + ".");
+          throw Error(ErrorKind::kDamaged,
+                      "The archive " + catalogue.ArchivePath + " ends inside the data of " +
+                          std::string(catalogue.ListBox1(entry)) + ".",
+                      catalogue.ArchivePath);
         }
       }
       first = end;

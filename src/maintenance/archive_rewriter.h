@@ -4,7 +4,8 @@
 // byte, in ascending entry order. The archive is assembled in a sibling file with a unique
 // ".al$" name and renamed over the output only when complete, so the output may be the loaded
 // archive's own file and a failure leaves whatever was there untouched. Errors are thrown with
-// the path and the reason (FileError, ArchiveError, std::runtime_error).
+// the path and the reason (core/error.h): FileError (I/O), ArchiveError, a refused Error for a
+// generation-1 archive, a damaged Error for an archive that ends inside an entry's data.
 
 #include <cstdint>
 #include <string>

@@ -22,13 +22,13 @@ int32_t ReadSome(Stream& source, char* buffer, int32_t count) {
   try {
     return source.Read(buffer, count);
   } catch (const EBZip2Error& error) {
-    throw EntryWriteError(std::string("its compressed data is damaged (") + error.what() + ")",
-                          true);
+    throw EntryWriteError(error.kind(),
+                          "its compressed data is damaged (" + error.reason() + ")", true);
   } catch (const FileError& error) {
-    throw EntryWriteError(error.what(), true);
+    throw EntryWriteError(ErrorKind::kIo, error.what(), true);
   } catch (const std::runtime_error& error) {
-    throw EntryWriteError(std::string("the archive cannot be read (") + error.what() + ")",
-                          true);
+    throw EntryWriteError(ErrorKind::kIo,
+                          std::string("the archive cannot be read (") + error.what() + ")", true);
   }
 }
 

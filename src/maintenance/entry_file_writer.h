@@ -9,9 +9,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "core/error.h"
 #include "platform/link_safe_folder.h"
 #include "platform/stream.h"
 
@@ -20,14 +20,21 @@ namespace tarnvel {
 // The bytes asked of an entry's stream in each read.
 inline constexpr int32_t kEntryReadPiece = 65536;
 
-class EntryWriteError : public std::runtime_error {
+// An Error (core/error.h) whose message is the reason alone, for the caller to put under its
+// own first line. Bytes the archive cannot deliver are damaged (or I/O when the archive file
+// cannot be read); a destination that does not take them is I/O.
+class EntryWriteError : public Error {
  public:
   // source_failed: the bytes could not be read (damaged or short data), as opposed to the
   // destination not taking them.
   // data_ended: the data came to a sound end too early (shorter than the catalogue says);
   // everything delivered before was checked.
   EntryWriteError(const std::string& reason, bool source_failed, bool data_ended = false)
-      : std::runtime_error(reason), source_failed_(source_failed), data_ended_(data_ended) {}
+      : EntryWriteError(source_failed ? ErrorKind::kDamaged : ErrorKind::kIo, reason, source_failed,
+                        data_ended) {}
+  EntryWriteError(ErrorKind kind, const std::string& reason, bool source_failed,
+                  bool data_ended = false)
+      : Error(kind, reason), source_failed_(source_failed), data_ended_(data_ended) {}
   bool source_failed() const { return source_failed_; }
   bool data_ended() const { return data_ended_; }
 

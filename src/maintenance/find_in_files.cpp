@@ -128,7 +128,7 @@ void FindInFiles::SearchInFiles(const std::string& text, FindInFilesResult& resu
           if (holds) result.found_entries.push_back(entry);
         } catch (const EBZip2Error& error) {
           user_.Error("Cannot search " + DisplayText(catalogue.ListBox1(entry)) +
-                      ": its compressed data is damaged (" + error.what() + ").");
+                      ": its compressed data is damaged (" + error.reason() + ").");
         }
         progress_.ProcessPendingMessages();
       }

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/clear_file_attributes.h"
+#include "maintenance/clear_file_attributes.h"
 #include "platform/file_calls.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"

@@ -5,11 +5,11 @@
 namespace tarnvel {
 
 FileError::FileError(const std::string& what, const std::string& path, int error_number)
-    : std::runtime_error(what + " \"" + path + "\". " + std::strerror(error_number)),
-      path_(path),
+    : Error(ErrorKind::kIo, what + " \"" + path + "\". " + std::strerror(error_number), path,
+            std::strerror(error_number)),
       error_number_(error_number) {}
 
 FileError::FileError(const std::string& message, const std::string& path)
-    : std::runtime_error(message), path_(path) {}
+    : Error(ErrorKind::kIo, message, path) {}
 
 }  // namespace tarnvel

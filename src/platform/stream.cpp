@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+
+#include "core/error.h"
 
 namespace tarnvel {
 
@@ -17,7 +18,7 @@ void Stream::ReadBuffer(void* buffer, int32_t count) {
   auto* out = static_cast<char*>(buffer);
   while (count > 0) {
     const int32_t got = Read(out, count);
-    if (got <= 0) throw std::runtime_error("Stream read error");
+    if (got <= 0) throw Error(ErrorKind::kIo, "Stream read error");
     out += got;
     count -= got;
   }
@@ -27,7 +28,7 @@ void Stream::WriteBuffer(const void* buffer, int32_t count) {
   const auto* in = static_cast<const char*>(buffer);
   while (count > 0) {
     const int32_t put = Write(in, count);
-    if (put <= 0) throw std::runtime_error("Stream write error");
+    if (put <= 0) throw Error(ErrorKind::kIo, "Stream write error");
     in += put;
     count -= put;
   }
@@ -71,7 +72,7 @@ int64_t MemoryStream::Seek(int64_t offset, Origin origin) {
   int64_t base = 0;
   if (origin == Origin::kCurrent) base = position_;
   if (origin == Origin::kEnd) base = Size();
-  if (base + offset < 0) throw std::runtime_error("Stream seek error");
+  if (base + offset < 0) throw Error(ErrorKind::kRefused, "Stream seek error");
   position_ = base + offset;
   return position_;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A byte stream with a position, the common ground of files, memory and the bzip2 wrappers.
 // Read and Write move up to count bytes and return how many moved; ReadBuffer and WriteBuffer
-// move exactly count bytes or throw.
+// move exactly count bytes or throw an I/O Error (core/error.h): "Stream read error",
+// "Stream write error". A seek before the start is refused ("Stream seek error").
 
 #include <cstdint>
 #include <string>

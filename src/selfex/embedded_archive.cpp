@@ -15,35 +15,32 @@ uint32_t LittleEndian32(const unsigned char* bytes) {
 
 }  // namespace
 
-std::optional<EmbeddedArchive> EmbeddedArchive::Read(int fd, int64_t archive_start,
-                                                     int64_t file_size, std::string* error) {
+Result<EmbeddedArchive> EmbeddedArchive::Read(int fd, int64_t archive_start, int64_t file_size) {
   unsigned char prefix[8];
   if (archive_start + 8 > file_size ||
       !ReadAt(fd, reinterpret_cast<char*>(prefix), sizeof prefix, archive_start)) {
-    *error = "This program carries no archive.";
-    return std::nullopt;
+    return Error(ErrorKind::kDamaged, "This program carries no archive.");
   }
   const int64_t catalogue_length = LittleEndian32(prefix);
   EmbeddedArchive archive;
   archive.data_start_ = archive_start + 8 + catalogue_length;
   archive.file_size_ = file_size;
   if (archive.data_start_ > file_size) {
-    *error = "The archive in this program is damaged: its catalogue runs past the end.";
-    return std::nullopt;
+    return Error(ErrorKind::kDamaged,
+                 "The archive in this program is damaged: its catalogue runs past the end.");
   }
   std::string text(static_cast<size_t>(catalogue_length), '\0');
   if (!ReadAt(fd, text.data(), text.size(), archive_start + 8)) {
-    *error = "The archive's catalogue cannot be read.";
-    return std::nullopt;
+    return Error(ErrorKind::kIo, "The archive's catalogue cannot be read.");
   }
   archive.line_count_ = CountCatalogueLines(text);
   archive.generation_ = CatalogueGeneration(text);
   archive.third_line_ = CatalogueLineAt(text, 2);
   archive.text_ = std::move(text);
   if (archive.generation_ == Generation::k1) {
-    *error = "Version 2 or higher archive (.all) file required to create self-extracting "
-             "executable.";
-    return std::nullopt;
+    return Error(ErrorKind::kRefused,
+                 "Version 2 or higher archive (.all) file required to create self-extracting "
+                 "executable.");
   }
   return archive;
 }
@@ -56,12 +53,11 @@ bool EmbeddedArchive::PinOpens(int32_t pin) const {
   return line_count_ >= 3 && tarnvel::PinOpens(third_line_, pin);
 }
 
-std::optional<std::vector<EmbeddedEntry>> EmbeddedArchive::Entries(std::optional<int32_t> pin,
-                                                                   std::string* error) const {
+Result<std::vector<EmbeddedEntry>> EmbeddedArchive::Entries(std::optional<int32_t> pin) const {
   const size_t header = static_cast<size_t>(HeaderLines(generation_));
   if (line_count_ < header || EndsInsideRecord(line_count_, generation_)) {
-    *error = "The archive in this program is damaged: its catalogue ends inside a record.";
-    return std::nullopt;
+    return Error(ErrorKind::kDamaged,
+                 "The archive in this program is damaged: its catalogue ends inside a record.");
   }
   std::string text = text_;
   std::vector<EmbeddedEntry> entries;
@@ -81,15 +77,16 @@ std::optional<std::vector<EmbeddedEntry>> EmbeddedArchive::Entries(std::optional
   const std::string damaged = "The archive in this program is damaged: ";
   if (parse.fault && (!cut_record_line || parse.fault->record_line < *cut_record_line)) {
     if (parse.fault->kind == CatalogueFault::Kind::kNotANumber) {
-      *error = damaged + "catalogue line " + std::to_string(parse.fault->line) + " is not a number.";
-      return std::nullopt;
+      return Error(
+          ErrorKind::kDamaged,
+          damaged + "catalogue line " + std::to_string(parse.fault->line) + " is not a number.");
     }
     cut_record_line = parse.fault->record_line;  // a negative size fits no file either
   }
   if (cut_record_line) {
-    *error = damaged + "the record in line " + std::to_string(*cut_record_line) +
-             " does not fit the file.";
-    return std::nullopt;
+    return Error(ErrorKind::kDamaged, damaged + "the record in line " +
+                                          std::to_string(*cut_record_line) +
+                                          " does not fit the file.");
   }
   return entries;
 }

@@ -2,8 +2,10 @@
 // The archive carried inside a self-extracting executable: its catalogue and the place of
 // every entry's bzip2 stream, read from the bytes after the extractor's ELF image. Only
 // generations 2 and 3 can be extracted (generation 1 keeps all files in one stream and is
-// refused when the executable is made). A damaged catalogue gives an error text, never a
-// crash or an allocation larger than the file.
+// refused when the executable is made). A damaged catalogue gives an Error (core/error.h,
+// header-only) in the result, never a throw, a crash or an allocation larger than the file:
+// damaged for a missing or damaged archive, I/O for a catalogue that cannot be read, refused
+// for generation 1.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "archive/catalogue.h"
 #include "archive/catalogue_record.h"
+#include "core/error.h"
 
 namespace tarnvel::selfex {
 
@@ -27,18 +30,16 @@ struct EmbeddedEntry {
 class EmbeddedArchive {
  public:
   // Reads the catalogue of the archive that starts at archive_start in the file open at fd.
-  // Returns nullopt and sets *error when there is none or it is damaged.
-  static std::optional<EmbeddedArchive> Read(int fd, int64_t archive_start, int64_t file_size,
-                                             std::string* error);
+  // The error tells why there is none or why it cannot be used.
+  static Result<EmbeddedArchive> Read(int fd, int64_t archive_start, int64_t file_size);
 
   Generation generation() const { return generation_; }
   bool IsProtected() const;
   bool PinOpens(int32_t pin) const;
 
-  // The entries; pin deciphers the paths of a protected archive. nullopt and *error when a
+  // The entries; pin deciphers the paths of a protected archive. A damaged error when a
   // record is damaged or a stream lies outside the file.
-  std::optional<std::vector<EmbeddedEntry>> Entries(std::optional<int32_t> pin,
-                                                    std::string* error) const;
+  Result<std::vector<EmbeddedEntry>> Entries(std::optional<int32_t> pin) const;
 
  private:
   std::string text_;

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "archive/bz_reason.h"
 #include "platform/link_safe_folder.h"
 
 namespace tarnvel::selfex {
@@ -72,7 +73,7 @@ std::string Expand(int archive_fd, const EmbeddedEntry& entry, int out) {
     stream.avail_out = kPieceSize;
     const int result = BZ2_bzDecompress(&stream);
     if (result != BZ_OK && result != BZ_STREAM_END) {
-      return "its compressed data is damaged (error " + std::to_string(result) + ")";
+      return "its compressed data is damaged (" + LibraryErrorLine(result) + ")";
     }
     const size_t produced = kPieceSize - stream.avail_out;
     written += static_cast<int64_t>(produced);

@@ -108,15 +108,14 @@ int Run(int argc, char** argv) {
     std::cerr << "This program cannot read its own file." << std::endl;
     return kFailures;
   }
-  std::string error;
   const auto image_end = ElfImageEnd(self, st.st_size);
   if (!image_end) {
     std::cerr << "This program cannot read its own headers." << std::endl;
     return kFailures;
   }
-  auto archive = EmbeddedArchive::Read(self, *image_end, st.st_size, &error);
+  auto archive = EmbeddedArchive::Read(self, *image_end, st.st_size);
   if (!archive) {
-    std::cerr << EscapedMessage(error) << std::endl;
+    std::cerr << EscapedMessage(archive.error().what()) << std::endl;
     return kFailures;
   }
   if (archive->IsProtected()) {
@@ -128,9 +127,9 @@ int Run(int argc, char** argv) {
   } else {
     pin.reset();
   }
-  const auto entries = archive->Entries(pin, &error);
+  const auto entries = archive->Entries(pin);
   if (!entries) {
-    std::cerr << EscapedMessage(error) << std::endl;
+    std::cerr << EscapedMessage(entries.error().what()) << std::endl;
     return kFailures;
   }
 

@@ -152,6 +152,15 @@ TEST(ArchiveFormat, DamagedArchivesGiveAClearErrorNeverACrash) {
     }
   }
   EXPECT_THROW(ArchiveReader(folder / "missing.all"), ArchiveError);
+  // A file that cannot be opened is an I/O error, told apart from damage, with path and reason.
+  try {
+    ArchiveReader reader(folder / "missing.all");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kIo);
+    EXPECT_EQ(error.path(), folder / "missing.all");
+    EXPECT_EQ(error.reason(), "No such file or directory");
+  }
 }
 
 // A catalogue cut mid-record and a stream cut off by the end of the file are told, not

@@ -62,28 +62,48 @@ TEST(BZStreams, CompressionStreamRefusesReadsAndSeeksButAnswersItsCount) {
   EXPECT_EQ(ErrorOf([&] { compressor.Read(&c, 1); }), "Invalid stream operation");
 }
 
+// The message stays the code alone; the error is damaged and says the code in words.
 TEST(BZStreams, DecompressionErrorsCarryTheLibraryCode) {
   const std::string good = Compress(Noise(5000));
   struct Case {
     const char* name;
     std::string source;
     const char* message;
+    const char* reason;
   } cases[] = {
-      {"bytes after the stream", good + "xyz", "error -1"},
-      {"cut before the end", good.substr(0, good.size() - 10), "error -7"},
-      {"not bzip2 at all", std::string(100, 'x'), "error -5"},
-      {"damaged block", [&] {
+      {"bytes after the stream", good + "xyz", "error -1",
+       "error -1: more data follows the end of the stream"},
+      {"cut before the end", good.substr(0, good.size() - 10), "error -7",
+       "error -7: the data ends before the stream does"},
+      {"not bzip2 at all", std::string(100, 'x'), "error -5", "error -5: it is not bzip2 data"},
+      {"damaged block",
+       [&] {
          std::string bad = good;
          bad[good.size() / 2] ^= 0x55;
          return bad;
-       }(), "error -4"},
+       }(),
+       "error -4", "error -4: the data fails its integrity check"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorOf([&] { Decompress(c.source); }), c.message) << c.name;
+    try {
+      Decompress(c.source);
+      ADD_FAILURE() << c.name;
+    } catch (const EBZDecompressionError& error) {
+      EXPECT_EQ(error.reason(), c.reason) << c.name;
+      EXPECT_EQ(error.kind(), ErrorKind::kDamaged) << c.name;
+    }
   }
   MemoryStream in(good);
   TBZDecompressionStream decompressor(in);
   EXPECT_EQ(ErrorOf([&] { decompressor.Write("x", 1); }), "Invalid stream operation");
+  try {
+    decompressor.Write("x", 1);
+    ADD_FAILURE();
+  } catch (const EBZip2Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kRefused);  // not a sign of damage
+    EXPECT_EQ(error.reason(), "Invalid stream operation");
+  }
 }
 
 TEST(BZStreams, DecompressionSeeksForwardAndRestartsButNeverBackwards) {

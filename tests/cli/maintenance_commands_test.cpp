@@ -177,6 +177,11 @@ TEST(ArchiveCommands, VerifyReportsDamagedEntries) {
   EXPECT_EQ(bad.out, "2 entries checked, 1 with problems\n");
   EXPECT_EQ(bad.err.rfind("Entry 1, C:\\Data\\Mail\\x.txt: its compressed data is damaged", 0), 0u)
       << bad.err;
+  // The report says the library's code in words.
+  EXPECT_EQ(bad.err,
+            "Entry 1, C:\\Data\\Mail\\x.txt: its compressed data is damaged (error -7: the data "
+            "ends before the stream does)\n")
+      << bad.err;
 }
 
 TEST(ArchiveCommands, SaveSelectedAndDeleteItems) {

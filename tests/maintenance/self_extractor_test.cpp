@@ -231,6 +231,11 @@ TEST(SelfExtractor, ADamagedStreamWritesNothingAndKeepsTheOldFile) {
   const RunResult run = RunIn(elsewhere.path(), folder / "d.exe");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("File ./d/a.txt not created\n"), std::string::npos) << run.err;
+  // The second line says the library's code in words.
+  EXPECT_NE(run.err.find("File ./d/a.txt not created\n  (its compressed data is damaged "
+                         "(error -4: the data fails its integrity check))\n"),
+            std::string::npos)
+      << run.err;
   EXPECT_EQ(ReadFile(elsewhere / "d/a.txt"), "the good old file");
   EXPECT_EQ(ReadFile(elsewhere / "d/b.txt"), "fine");
   EXPECT_EQ(Names(elsewhere / "d"), (std::vector<std::string>{"a.txt", "b.txt"}));
