@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/run_lock.h"
+#include "support/archive_builder.h"
 #include "support/fake_environment.h"
 #include "support/faulty_file_calls.h"
 #include "support/noise_bytes.h"
@@ -31,16 +32,6 @@ using testing::FaultyFileCalls;
 using testing::FileCall;
 using testing::ReadFile;
 using testing::TestFolder;
-
-std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
-  FileStream file(archive, FileStream::Mode::kOpenRead);
-  EntryStream stream(file, entry.stream_offset, entry.compressed_size);
-  TBZDecompressionStream decompressor(stream);
-  std::string bytes;
-  char buffer[65536];
-  while (int32_t got = decompressor.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
-  return bytes;
-}
 
 // Every file below folder, by path.
 void FilesBelow(const std::string& folder, std::vector<std::string>& files) {
@@ -100,7 +91,7 @@ void ExpectCompleteArchive(const FaultRun& run) {
   }
   std::set<std::string> archived;
   for (const auto& entry : ArchiveReader(run.archive_path).Entries()) {
-    EXPECT_EQ(Expand(run.archive_path, entry), ReadFile(entry.path)) << entry.path;
+    EXPECT_EQ(testing::ExpandEntry(run.archive_path, entry), ReadFile(entry.path)) << entry.path;
     archived.insert(entry.path);
   }
   EXPECT_EQ(archived, expected);

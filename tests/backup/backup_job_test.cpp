@@ -19,6 +19,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/run_lock.h"
+#include "support/archive_builder.h"
 #include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
 #include "support/faulty_file_calls.h"
@@ -41,16 +42,6 @@ std::vector<FolderEntry> LeftBesideTheLock(const std::string& program_folder) {
   auto entries = ListFolder(program_folder);
   std::erase_if(entries, [](const FolderEntry& entry) { return entry.name == kRunLockName; });
   return entries;
-}
-
-std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
-  FileStream file(archive, FileStream::Mode::kOpenRead);
-  EntryStream stream(file, entry.stream_offset, entry.compressed_size);
-  TBZDecompressionStream decompressor(stream);
-  std::string bytes;
-  char buffer[65536];
-  while (int32_t got = decompressor.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
-  return bytes;
 }
 
 // Asks for a cancel when the run lets messages run for the n-th time; calls each_time (when
@@ -131,7 +122,7 @@ TEST_F(BackupJobTest, ArchivesTheTreeInListingOrderWithAttributesTimesAndStreams
 
   for (const auto& entry : entries) {
     const std::string bytes = ReadFile(entry.path);
-    EXPECT_EQ(Expand(archive, entry), bytes) << entry.path;
+    EXPECT_EQ(testing::ExpandEntry(archive, entry), bytes) << entry.path;
     EXPECT_EQ(entry.size, static_cast<int64_t>(bytes.size()));
     const int32_t expected_attributes = entry.path == read_only                    ? 1
                                         : entry.path == source / "docs/.hidden-file" ? 2
@@ -389,7 +380,7 @@ TEST_F(BackupJobTest, AFileThatWouldOverflowTheDataSectionIsLeftOutWithAReason) 
   ArchiveReader reader(Job().archive_path());
   const auto entries = reader.Entries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(Expand(Job().archive_path(), entries[0]), ReadFile(source / "docs/a.bin"));
+  EXPECT_EQ(testing::ExpandEntry(Job().archive_path(), entries[0]), ReadFile(source / "docs/a.bin"));
   EXPECT_EQ(Job().error_log(), std::vector<std::string>{"Not backing up " + source / "docs/sub/b.bin" +
                                                        "... archive would grow past 4GB"});
 }
@@ -410,7 +401,7 @@ TEST_F(BackupJobTest, AFailedAppendIsCutBackAndTheArchiveStaysReadable) {
   ASSERT_EQ(outcome, BackupOutcome::kPlaced);
   const auto entries = ArchiveReader(Job().archive_path()).Entries();
   ASSERT_EQ(entries.size(), 2u);
-  for (const auto& entry : entries) EXPECT_EQ(Expand(Job().archive_path(), entry), ReadFile(entry.path));
+  for (const auto& entry : entries) EXPECT_EQ(testing::ExpandEntry(Job().archive_path(), entry), ReadFile(entry.path));
   EXPECT_EQ(Job().error_log().size(), 2u);
   // Each line names the file, then the system's reason.
   const std::string reason = std::string("\n") + std::strerror(EFBIG);

@@ -15,6 +15,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/run_lock.h"
+#include "support/archive_builder.h"
 #include "support/byte_recording_progress.h"
 #include "support/fake_environment.h"
 #include "support/noise_bytes.h"
@@ -68,16 +69,6 @@ struct RunSetup {
   std::vector<bool> answers;
   std::string removed_once_listed;  // a file taken away between the listing and its reading
 };
-
-std::string Expand(const std::string& archive, const ArchiveEntry& entry) {
-  FileStream file(archive, FileStream::Mode::kOpenRead);
-  EntryStream stream(file, entry.stream_offset, entry.compressed_size);
-  TBZDecompressionStream decompressor(stream);
-  std::string bytes;
-  char buffer[65536];
-  while (int32_t got = decompressor.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
-  return bytes;
-}
 
 class ThreadedBackupTest : public ::testing::Test {
  protected:
@@ -172,7 +163,7 @@ TEST_F(ThreadedBackupTest, OneTwoAndThreeThreadsWriteTheSameArchiveLogAndProgres
   ASSERT_EQ(entries.size(), 7u);
   EXPECT_EQ(entries.back().path, source / "docs/sub/tail/after/after.txt");
   for (const auto& entry : entries) {
-    EXPECT_EQ(Expand(runs[0].archive_path, entry), ReadFile(entry.path)) << entry.path;
+    EXPECT_EQ(testing::ExpandEntry(runs[0].archive_path, entry), ReadFile(entry.path)) << entry.path;
   }
 }
 

@@ -143,5 +143,44 @@ TEST(ConcurrentBackup, TheRunAfterAKilledOneRemovesItsWorkingFilesAndSaysSo) {
   ExpectVerifies(PrintedArchive(next));
 }
 
+// Killed while it lists, compresses or places the archive, a run leaves nothing partial under a
+// final name, and the next run with the same folders completes and leaves no working file.
+TEST(ConcurrentBackup, ARunKilledAtAnyPointLeavesNothingPartialAndTheNextRunCompletes) {
+  TestFolder source;
+  WriteNoise(source, 6, 1 << 20);
+  // An undisturbed run's length, to spread the kills over it.
+  TestFolder first_program, first_target;
+  const auto started = std::chrono::steady_clock::now();
+  const auto whole = RunCli(BackupArgs(first_program, source, first_target));
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const auto span = std::chrono::steady_clock::now() - started;
+
+  for (const int percent : {5, 25, 50, 75, 90, 98}) {
+    SCOPED_TRACE("killed at " + std::to_string(percent) + "% of a run");
+    TestFolder program, target;
+    {
+      StartedProgram killed(CliPath(), BackupArgs(program, source, target));
+      std::this_thread::sleep_for(span * percent / 100);
+      killed.Kill();
+      killed.Wait();
+    }
+    for (const auto& dated : NamesIn(target.path())) {
+      for (const auto& name : NamesIn(target / dated)) {
+        if (name.ends_with(".all")) ExpectVerifies(target / dated + "/" + name);
+      }
+    }
+    // Status 1 when the run removed what the killed one left, and said so.
+    const auto next = RunCli(BackupArgs(program, source, target));
+    ASSERT_LE(next.status, 1) << next.err;
+    const std::string archive = PrintedArchive(next);
+    ASSERT_FALSE(archive.empty()) << next.err;
+    EXPECT_EQ(ArchiveReader(archive).Entries().size(), 6u);
+    ExpectVerifies(archive);
+    for (const auto& name : NamesIn(program.path())) {
+      EXPECT_EQ(name.find("-bak"), std::string::npos) << "left in the program folder: " << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnvel

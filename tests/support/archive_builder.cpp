@@ -3,6 +3,8 @@
 #include "archive/archive_writer.h"
 #include "archive/bz_streams.h"
 #include "archive/catalogue_record.h"
+#include "archive/entry_stream.h"
+#include "platform/file_stream.h"
 
 namespace tarnvel::testing {
 
@@ -78,6 +80,16 @@ std::string WriteTestArchive(const std::string& path, const std::vector<Archived
   }
   writer.Finish();
   return path;
+}
+
+std::string ExpandEntry(const std::string& archive, const ArchiveEntry& entry) {
+  FileStream file(archive, FileStream::Mode::kOpenRead);
+  EntryStream stream(file, entry.stream_offset, entry.compressed_size);
+  TBZDecompressionStream decompressor(stream);
+  std::string bytes;
+  char buffer[65536];
+  while (int32_t got = decompressor.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  return bytes;
 }
 
 }  // namespace tarnvel::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_reader.h"
 #include "archive/catalogue.h"
 
 namespace tarnvel::testing {
@@ -34,6 +35,9 @@ struct PreparedEntry {
 
 // Writes a generation-3 archive of prepared streams and returns its path.
 std::string WritePreparedArchive(const std::string& path, const std::vector<PreparedEntry>& entries);
+
+// The bytes an entry of a generation-2 or -3 archive expands to.
+std::string ExpandEntry(const std::string& archive, const ArchiveEntry& entry);
 
 // The bzip2 stream of `size` zero bytes followed by tail, made piece by piece so the content
 // is never held whole.
