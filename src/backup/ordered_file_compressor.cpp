@@ -182,8 +182,8 @@ void OrderedFileCompressor::RunWorker() {
   }
 }
 
-// A worker's part: files up to one bzip2 block are compressed into memory; bigger ones, also
-// those that grow past a block while they are read, are left to their turn.
+// A worker's part: files up to kAheadLimit are compressed into memory as they are read; bigger
+// ones, also those that grow past it while they are read, are left to their turn.
 OrderedFileCompressor::Slot OrderedFileCompressor::CompressAhead(const std::string& path,
                                                                  std::vector<char>& buffer) {
   Slot slot;
@@ -192,13 +192,13 @@ OrderedFileCompressor::Slot OrderedFileCompressor::CompressAhead(const std::stri
     FileStream input(path, FileStream::Mode::kOpenRead);
     slot.size = input.Size();
     if (slot.size > largest_file_) return slot;
-    if (slot.size <= kBzBlockLimit) {
+    if (slot.size <= kAheadLimit) {
       StringSink sink(slot.stream);
       slot.size = CompressToEnd(
           input, sink, buffer,
-          [this](int64_t size, int32_t) { return !stop_.load() && size <= kBzBlockLimit; }, {});
+          [this](int64_t size, int32_t) { return !stop_.load() && size <= kAheadLimit; }, {});
     }
-    if (slot.size > kBzBlockLimit) {
+    if (slot.size > kAheadLimit) {
       slot.state = Slot::State::kAtItsTurn;
       slot.stream = std::string();
     }

@@ -5,9 +5,11 @@
 // On one thread each file is read and compressed at its turn, straight into the working data
 // file. On more, worker threads compress the files that come next in the list into memory, as
 // far ahead as kWaitingBudget of finished streams allows, while the caller's thread appends
-// each stream at its turn. A file bigger than one bzip2 block is left to its turn and then
-// compressed by ParallelBzCompressor on every thread, straight into the working data file, so
-// no big file is ever held in memory.
+// each stream at its turn. Files of up to a few blocks (kAheadLimit) are among them: each worker
+// then has a file of its own, and no core waits while one file's last block is coded (the
+// stream of a whole file on one thread is the stream the block splicer makes of it). A bigger
+// file is left to its turn and then compressed by ParallelBzCompressor on every thread,
+// straight into the working data file, so no big file is ever held in memory.
 //
 // Everything the caller sees comes from its own thread, inside AppendNext: the file's bytes in
 // Progress, ProcessPendingMessages while it waits, and the file's error, thrown as if the file
@@ -33,6 +35,8 @@ class OrderedFileCompressor {
  public:
   // Finished streams waiting for their turn hold about this much memory before workers wait.
   static constexpr int64_t kWaitingBudget = int64_t{8} << 20;
+  // The largest file a worker compresses ahead into memory: four bzip2 blocks.
+  static constexpr int64_t kAheadLimit = 4 * 900000;
 
   // files must outlive this object. A file found bigger than largest_file is not compressed.
   // threads below 1 count as 1.

@@ -12,6 +12,7 @@
 #include "archive/bz_test_inputs.h"
 #include "archive/entry_stream.h"
 #include "backup/backup_job.h"
+#include "backup/ordered_file_compressor.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/run_lock.h"
@@ -114,6 +115,22 @@ class ThreadedBackupTest : public ::testing::Test {
  private:
   std::vector<std::unique_ptr<TestFolder>> folders_;
 };
+
+// A file too big for a worker to take ahead is compressed at its turn on every thread.
+TEST_F(ThreadedBackupTest, AFileTooBigToTakeAheadGivesTheSameBytesOnEveryThread) {
+  source.Write("docs/a.txt", "alpha");
+  source.Write("docs/big.txt", Text(OrderedFileCompressor::kAheadLimit + 100000));
+  source.Write("docs/z.bin", NoiseBytes(50000, 3));
+  RunSetup setup;
+  std::vector<RunRecord> runs;
+  for (int threads : {1, 2}) {
+    setup.threads = threads;
+    runs.push_back(BackUp(setup));
+    ASSERT_EQ(runs.back().outcome, BackupOutcome::kPlaced) << threads << " threads";
+  }
+  EXPECT_TRUE(runs[1].archive == runs[0].archive);  // not EXPECT_EQ: megabytes of output
+  EXPECT_EQ(runs[1].bytes_done, runs[0].bytes_done);
+}
 
 TEST_F(ThreadedBackupTest, OneTwoAndThreeThreadsWriteTheSameArchiveLogAndProgress) {
   source.Write("docs/empty.txt", "");
