@@ -355,6 +355,25 @@ TEST_F(RoundTripTorture, EveryFileNotListedAsLeftOutComesBackWithItsBytesDateAnd
   ExpectRestored(tree_.root(), start, end);
 }
 
+// The same tree gives the same archive, byte for byte, on one thread and on two.
+TEST_F(RoundTripTorture, OneThreadAndTwoWriteTheSameArchive) {
+  tree_.Build();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> archives;
+  for (const char* threads : {"1", "2"}) {
+    TestFolder program, target;
+    const CliResult backup =
+        RunCli({"--program-folder", program.path(), "backup", "--target", target.path(),
+                "--source", tree_.root(), "--this-time-only", "--threads", threads});
+    EXPECT_EQ(backup.status, 1) << backup.err;  // the special files are left out
+    ASSERT_FALSE(backup.out.empty()) << backup.err;
+    std::string path = backup.out.substr(backup.out.rfind('\n', backup.out.size() - 2) + 1);
+    path.pop_back();
+    archives.push_back(testing::ReadFile(path));
+  }
+  EXPECT_TRUE(archives[0] == archives[1]);  // not EXPECT_EQ: megabytes of output
+}
+
 // The run's log already shows the break escaped; the command line must not escape it again.
 TEST(LeftOutNames, ALineBreakIsShownOnceEscapedOnTheCommandLine) {
   TestFolder program, target, source;
