@@ -3,11 +3,9 @@
 #include <bzlib.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "archive/bz_errors.h"
-#include "platform/file_calls.h"
-#include "platform/file_error.h"
+#include "platform/positional_file_reader.h"
 
 namespace tarnvel {
 
@@ -45,24 +43,6 @@ class CompressorRecord {
 
 }  // namespace
 
-void ReadFileAt(int descriptor, const std::string& path, int64_t offset, char* buffer,
-                size_t count) {
-  while (count > 0) {
-    const ssize_t got = FileCalls::Current().ReadAt(descriptor, buffer, count, offset);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw FileError("Cannot read file", path, errno);
-    }
-    if (got == 0) {
-      throw FileError("Cannot read file \"" + path + "\". It became shorter while it was read",
-                      path);
-    }
-    buffer += got;
-    count -= static_cast<size_t>(got);
-    offset += got;
-  }
-}
-
 std::optional<std::string> CodePiece(int descriptor, const std::string& path,
                                      const BzBlockExtent& block, std::vector<char>& buffer,
                                      const std::atomic<bool>& stop) {
@@ -71,7 +51,7 @@ std::optional<std::string> CodePiece(int descriptor, const std::string& path,
   for (int64_t done = 0; done < block.size;) {
     if (stop.load()) return std::nullopt;
     const size_t slice = static_cast<size_t>(std::min<int64_t>(block.size - done, buffer.size()));
-    ReadFileAt(descriptor, path, block.start + done, buffer.data(), slice);
+    ReadExactlyAt(descriptor, path, block.start + done, buffer.data(), slice);
     compressor.record().next_in = buffer.data();
     compressor.record().avail_in = static_cast<unsigned int>(slice);
     while (compressor.record().avail_in > 0) compressor.Step(BZ_RUN, out);

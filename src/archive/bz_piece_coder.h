@@ -1,7 +1,6 @@
 #pragma once
 // The work of one thread of ParallelBzCompressor: read one block's input from a file with
-// pread, in slices, and code it as a bzip2 stream of its own. Also the positioned read that the
-// cut pass shares.
+// pread, in slices, and code it as a bzip2 stream of its own.
 //
 // Errors: FileError naming the path when a read fails or the file ends before the block does;
 // EBZCompressionError when libbz2 fails.
@@ -14,10 +13,6 @@
 #include "archive/bz_block_cuts.h"
 
 namespace tarnvel {
-
-// Reads exactly count bytes at offset.
-void ReadFileAt(int descriptor, const std::string& path, int64_t offset, char* buffer,
-                size_t count);
 
 // The one-block bzip2 stream of block's input, or nothing when stop was set on the way.
 // buffer is the caller's reusable read buffer (its size is the slice size).

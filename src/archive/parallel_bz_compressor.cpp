@@ -1,10 +1,7 @@
 #include "archive/parallel_bz_compressor.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,8 +15,9 @@
 #include "archive/bz_block_cuts.h"
 #include "archive/bz_block_splice.h"
 #include "archive/bz_piece_coder.h"
-#include "platform/file_calls.h"
 #include "platform/file_error.h"
+#include "platform/file_stream.h"
+#include "platform/positional_file_reader.h"
 
 namespace tarnvel {
 
@@ -39,7 +37,7 @@ class BlockScanner {
     while (ready_.empty() && !finished_) {
       if (offset_ < size_) {
         const size_t slice = static_cast<size_t>(std::min<int64_t>(size_ - offset_, kSliceSize));
-        ReadFileAt(descriptor_, path_, offset_, buffer_.data(), slice);
+        ReadExactlyAt(descriptor_, path_, offset_, buffer_.data(), slice);
         cutter_.Feed(reinterpret_cast<const unsigned char*>(buffer_.data()), slice);
         offset_ += static_cast<int64_t>(slice);
       } else {
@@ -141,21 +139,6 @@ class WorkerPool {
   std::vector<std::jthread> threads_;
 };
 
-// Closes a descriptor opened here however Compress ends.
-class OpenedFile {
- public:
-  explicit OpenedFile(const std::string& path) : fd_(FileCalls::Current().Open(path, O_RDONLY | O_CLOEXEC, 0)) {
-    if (fd_ < 0) throw FileError("Cannot open file", path, errno);
-  }
-  ~OpenedFile() { FileCalls::Current().Close(fd_); }
-  OpenedFile(const OpenedFile&) = delete;
-  OpenedFile& operator=(const OpenedFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 ParallelBzCompressor::ParallelBzCompressor(int threads, Progress& progress)
@@ -163,8 +146,8 @@ ParallelBzCompressor::ParallelBzCompressor(int threads, Progress& progress)
 
 ParallelBzCompressor::Outcome ParallelBzCompressor::Compress(const std::string& path, int64_t size,
                                                              Stream& destination) {
-  OpenedFile file(path);
-  return Compress(file.fd(), path, size, destination);
+  FileStream file(path, FileStream::Mode::kOpenRead);
+  return Compress(file.descriptor(), path, size, destination);
 }
 
 ParallelBzCompressor::Outcome ParallelBzCompressor::Compress(int descriptor,

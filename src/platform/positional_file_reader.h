@@ -1,14 +1,22 @@
 #pragma once
-// A read-only stream over an open file that keeps a position of its own and reads with pread:
-// several readers share one descriptor, and moving between places costs no seek.
+// Reads an open file with pread, at positions of the caller's: several readers (threads) share
+// one descriptor, and moving between places costs no seek.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/file_stream.h"
 #include "platform/stream.h"
 
 namespace tarnvel {
 
+// Reads exactly count bytes at offset of the file open as descriptor. Throws FileError naming
+// path when a read fails or the file ends first (it became shorter while it was read).
+void ReadExactlyAt(int descriptor, const std::string& path, int64_t offset, char* buffer,
+                   size_t count);
+
+// A read-only stream with a position of its own over an open file.
 class PositionalFileReader : public Stream {
  public:
   explicit PositionalFileReader(FileStream& file) : file_(file) {}
